@@ -1,0 +1,1 @@
+// The image storage members arrive with the image model.

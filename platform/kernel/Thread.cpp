@@ -1,0 +1,85 @@
+#include "kernel/Thread.h"
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "tessak/platform/kernel.h"
+
+namespace tessak::platform {
+
+ThreadObject::ThreadObject(LPTHREAD_START_ROUTINE start, LPVOID parameter, bool suspended)
+    : start_(start), parameter_(parameter), suspended_(suspended) {}
+
+DWORD ThreadObject::Resume() {
+    std::lock_guard lock(mutex_);
+    const DWORD previous = suspended_ ? 1 : 0;
+    suspended_ = false;
+    resumed_.notify_all();
+    return previous;
+}
+
+void ThreadObject::Run() {
+    id_ = GetCurrentThreadId();
+    {
+        std::unique_lock lock(mutex_);
+        resumed_.wait(lock, [this] { return !suspended_; });
+    }
+    exitCode_ = start_(parameter_);
+    SetSignalled(true);
+}
+
+} // namespace tessak::platform
+
+using tessak::platform::ThreadObject;
+
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD flags, LPDWORD threadId) {
+    if (!start) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto object = std::make_shared<ThreadObject>(start, parameter, (flags & CREATE_SUSPENDED) != 0);
+    try {
+        std::thread([object] { object->Run(); }).detach();
+    } catch (const std::system_error&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    // The id is known once the thread runs; wait briefly for it only when the caller asks.
+    if (threadId) {
+        while (object->Id() == 0)
+            std::this_thread::yield();
+        *threadId = object->Id();
+    }
+    return tessak::platform::AddHandle(object);
+}
+
+DWORD ResumeThread(HANDLE thread) {
+    auto object = tessak::platform::LookupHandleAs<ThreadObject>(thread);
+    if (!object) return static_cast<DWORD>(-1);
+    return object->Resume();
+}
+
+BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
+    auto object = tessak::platform::LookupHandleAs<ThreadObject>(thread);
+    if (!object || !exitCode) return FALSE;
+    *exitCode = object->ExitCode();
+    return TRUE;
+}
+
+DWORD GetCurrentThreadId() {
+    static std::atomic<DWORD> next{1};
+    thread_local const DWORD id = next.fetch_add(1);
+    return id;
+}
+
+void Sleep(DWORD milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+DWORD GetTickCount() {
+    using namespace std::chrono;
+    return static_cast<DWORD>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}

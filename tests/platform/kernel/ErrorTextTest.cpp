@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "tessak/platform/kernel.h"
+
+namespace {
+
+std::string SystemText(DWORD number, DWORD language = 0x400) {
+    char* text = nullptr;
+    DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, number,
+                       language, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    std::string result = text ? std::string(text, length) : "<none>";
+    EXPECT_EQ(LocalFree(text), nullptr);
+    return result;
+}
+
+TEST(ErrorText, KnownNumbersEndInCarriageReturnLineFeed) {
+    for (DWORD number : {ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_INVALID_HANDLE,
+                         ERROR_IO_PENDING, ERROR_SHARING_VIOLATION}) {
+        std::string text = SystemText(number);
+        ASSERT_GT(text.size(), 2u) << number;
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << number;
+    }
+}
+
+TEST(ErrorText, NumberWithoutTextAllocatesNothing) {
+    SetLastError(0);
+    EXPECT_EQ(SystemText(123456), "<none>");
+    EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
+}
+
+TEST(ErrorText, CallerBufferTooSmallFails) {
+    char small[4];
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_INVALID_HANDLE, 0, small,
+                             sizeof small, nullptr),
+              0u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST(LastError, BelongsToEachThread) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    DWORD seenByOther = 1;
+    std::thread([&] { seenByOther = GetLastError(); }).join();
+    EXPECT_EQ(seenByOther, ERROR_SUCCESS);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST(LocalMemory, ForeignPointerIsRefused) {
+    int onStack = 0;
+    EXPECT_EQ(LocalFree(&onStack), &onStack);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+} // namespace
