@@ -1,0 +1,107 @@
+#include "capture/V4l2Converter.h"
+
+#include <libv4lconvert.h>
+
+#include <cstring>
+
+namespace tessak::platform {
+namespace {
+
+constexpr DWORD kI420 = MAKEFOURCC('I', '4', '2', '0');
+
+v4l2_format DestinationFor(const BITMAPINFOHEADER& wanted) {
+    v4l2_format format{};
+    format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    format.fmt.pix.width = static_cast<__u32>(wanted.biWidth);
+    format.fmt.pix.height = static_cast<__u32>(wanted.biHeight);
+    format.fmt.pix.pixelformat =
+        wanted.biCompression == kI420 ? V4L2_PIX_FMT_YUV420 : V4L2_PIX_FMT_BGR24;
+    format.fmt.pix.field = V4L2_FIELD_NONE;
+    return format;
+}
+
+DWORD FrameBytes(const v4l2_format& format) {
+    const DWORD pixels = format.fmt.pix.width * format.fmt.pix.height;
+    return format.fmt.pix.pixelformat == V4L2_PIX_FMT_YUV420 ? pixels * 3 / 2 : pixels * 3;
+}
+
+} // namespace
+
+std::unique_ptr<V4l2Converter> V4l2Converter::Create(int fd, void* opsPrivate,
+                                                     const libv4l_dev_ops* ops) {
+    v4lconvert_data* data =
+        ops ? v4lconvert_create_with_dev_ops(fd, opsPrivate, ops) : v4lconvert_create(fd);
+    if (!data) return nullptr;
+    return std::unique_ptr<V4l2Converter>(new V4l2Converter(data));
+}
+
+V4l2Converter::~V4l2Converter() {
+    v4lconvert_destroy(data_);
+}
+
+bool V4l2Converter::Negotiate(const BITMAPINFOHEADER& wanted) {
+    if (wanted.biWidth <= 0 || wanted.biHeight <= 0) return false;
+    if (wanted.biCompression != kI420 && wanted.biCompression != BI_RGB) return false;
+    v4l2_format destination = DestinationFor(wanted);
+    v4l2_format source{};
+    if (v4lconvert_try_format(data_, &destination, &source) != 0) return false;
+    const __u32 asked = DestinationFor(wanted).fmt.pix.pixelformat;
+    if (destination.fmt.pix.pixelformat != asked) return false;
+    // I420 needs whole 2 × 2 chroma blocks.
+    if (asked == V4L2_PIX_FMT_YUV420 &&
+        (destination.fmt.pix.width % 2 != 0 || destination.fmt.pix.height % 2 != 0)) {
+        return false;
+    }
+    destination_ = destination;
+    source_ = source;
+    return true;
+}
+
+BITMAPINFOHEADER V4l2Converter::Output() const {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = static_cast<LONG>(destination_.fmt.pix.width);
+    header.biHeight = static_cast<LONG>(destination_.fmt.pix.height);
+    header.biPlanes = 1;
+    const bool i420 = destination_.fmt.pix.pixelformat == V4L2_PIX_FMT_YUV420;
+    header.biBitCount = i420 ? 12 : 24;
+    header.biCompression = i420 ? kI420 : BI_RGB;
+    header.biSizeImage = FrameBytes(destination_);
+    return header;
+}
+
+bool V4l2Converter::bottomUp() const {
+    return destination_.fmt.pix.pixelformat == V4L2_PIX_FMT_BGR24;
+}
+
+int V4l2Converter::Convert(std::span<const BYTE> raw, std::span<BYTE> out) {
+    const DWORD bytes = FrameBytes(destination_);
+    if (bytes == 0 || out.size() < bytes) return -1;
+    raw_.assign(raw.begin(), raw.end());
+    // libv4lconvert writes the picture top-down; BGR24 frames are handed on bottom-up.
+    BYTE* target = out.data();
+    if (bottomUp()) {
+        scratch_.resize(bytes);
+        target = scratch_.data();
+    }
+    const int written =
+        v4lconvert_convert(data_, &source_, &destination_, raw_.data(),
+                           static_cast<int>(raw_.size()), target, static_cast<int>(bytes));
+    if (written < static_cast<int>(bytes)) return -1;
+    if (bottomUp()) {
+        const std::size_t stride = destination_.fmt.pix.width * 3;
+        const std::size_t rows = destination_.fmt.pix.height;
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::memcpy(out.data() + row * stride, scratch_.data() + (rows - 1 - row) * stride,
+                        stride);
+        }
+    }
+    return static_cast<int>(bytes);
+}
+
+std::string V4l2Converter::LastError() const {
+    const char* text = v4lconvert_get_error_message(data_);
+    return text ? text : "";
+}
+
+} // namespace tessak::platform

@@ -1,0 +1,54 @@
+// Turns a camera's frames, in whatever format it offers (YUYV, MJPEG, ...), into I420 or into
+// bottom-up BGR24 at the chosen size, through libv4lconvert.
+#pragma once
+
+#include <linux/videodev2.h>
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tessak/platform/vfw.h"
+
+struct v4lconvert_data;
+struct libv4l_dev_ops;
+
+namespace tessak::platform {
+
+class V4l2Converter {
+public:
+    // Over the device `fd`, reached through `ops` (null: the real device). Null when libv4lconvert
+    // cannot be set up.
+    static std::unique_ptr<V4l2Converter> Create(int fd, void* opsPrivate = nullptr,
+                                                 const libv4l_dev_ops* ops = nullptr);
+    ~V4l2Converter();
+    V4l2Converter(const V4l2Converter&) = delete;
+    V4l2Converter& operator=(const V4l2Converter&) = delete;
+
+    // Chooses the camera format from which the wanted one (BI_RGB 24-bit or I420, at the
+    // header's size) can be made, and keeps the wanted one as the output. The camera may grant
+    // another size: Output() tells. False when the camera has nothing to convert from.
+    bool Negotiate(const BITMAPINFOHEADER& wanted);
+    // The camera format to set on the device.
+    const v4l2_format& Source() const { return source_; }
+    // The output format as a header: packed rows, biSizeImage one frame.
+    BITMAPINFOHEADER Output() const;
+
+    // Converts one raw frame into `out`; the bytes written, or -1 when the frame cannot be
+    // converted (a corrupt frame) or `out` is too small.
+    int Convert(std::span<const BYTE> raw, std::span<BYTE> out);
+    std::string LastError() const;
+
+private:
+    explicit V4l2Converter(v4lconvert_data* data) : data_(data) {}
+    bool bottomUp() const;
+
+    v4lconvert_data* data_;
+    v4l2_format source_{};
+    v4l2_format destination_{};
+    std::vector<BYTE> raw_;     // libv4lconvert takes its source through a mutable pointer
+    std::vector<BYTE> scratch_; // the top-down picture before it is turned bottom-up
+};
+
+} // namespace tessak::platform

@@ -1,0 +1,196 @@
+// Video capture: capture windows, their WM_CAP_ messages, the capture parameter block, frame
+// headers and the bitmap format header.
+//
+// A capture window is made by capCreateCaptureWindowA on the calling thread, which then handles
+// its messages. Driver 0 is the first camera (V4L2) or, where none exists or a program has asked
+// for it (tessak/platform/test_pattern.h), the test-pattern driver.
+//
+// Streaming without a file (WM_CAP_SEQUENCE_NOFILE) runs on a thread of the capture layer. The
+// frame callback and the error callback run on that thread; the frame header, its data and the
+// error text are valid only during the call. WM_CAP_ABORT, WM_CAP_STOP, WM_CAP_DRIVER_DISCONNECT
+// and the destruction of the window end that thread before they return, serving messages sent to
+// the calling thread meanwhile, so a callback that sends to the client's window cannot dead-lock.
+#pragma once
+
+#include "tessak/platform/types.h"
+// winuser.h: IsWindow and SendMessageA for the macros below
+
+// ---- Bitmap format header -------------------------------------------------------------------
+
+constexpr DWORD MAKEFOURCC(char a, char b, char c, char d) {
+    return static_cast<DWORD>(static_cast<BYTE>(a)) |
+           (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
+           (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) |
+           (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
+}
+#define mmioFOURCC(a, b, c, d) MAKEFOURCC(a, b, c, d)
+
+inline constexpr DWORD BI_RGB = 0;
+inline constexpr DWORD BI_RLE8 = 1;
+inline constexpr DWORD BI_RLE4 = 2;
+inline constexpr DWORD BI_BITFIELDS = 3;
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight; // positive: bottom-up rows; negative: top-down
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression; // BI_RGB or a four-character code such as I420
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+using LPBITMAPINFOHEADER = BITMAPINFOHEADER*;
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+using LPBITMAPINFO = BITMAPINFO*;
+
+// ---- Capture parameters and frame headers ---------------------------------------------------
+
+struct CAPTUREPARMS {
+    DWORD dwRequestMicroSecPerFrame;
+    BOOL fMakeUserHitOKToCapture;
+    UINT wPercentDropForError;
+    BOOL fYield;
+    DWORD dwIndexSize;
+    UINT wChunkGranularity;
+    BOOL fUsingDOSMemory;
+    UINT wNumVideoRequested;
+    BOOL fCaptureAudio;
+    UINT wNumAudioRequested;
+    UINT vKeyAbort;
+    BOOL fAbortLeftMouse;
+    BOOL fAbortRightMouse;
+    BOOL fLimitEnabled;
+    UINT wTimeLimit;
+    BOOL fMCIControl;
+    BOOL fStepMCIDevice;
+    DWORD dwMCIStartTime;
+    DWORD dwMCIStopTime;
+    BOOL fStepCaptureAt2x;
+    UINT wStepCaptureAverageFrames;
+    DWORD dwAudioBufferSize;
+    BOOL fDisableWriteCache;
+    UINT AVStreamMaster;
+};
+static_assert(sizeof(CAPTUREPARMS) == 96);
+using LPCAPTUREPARMS = CAPTUREPARMS*;
+
+inline constexpr UINT AVSTREAMMASTER_AUDIO = 0;
+inline constexpr UINT AVSTREAMMASTER_NONE = 1;
+
+struct VIDEOHDR {
+    LPBYTE lpData;
+    DWORD dwBufferLength;
+    DWORD dwBytesUsed;
+    DWORD dwTimeCaptured; // milliseconds since streaming began
+    DWORD_PTR dwUser;
+    DWORD dwFlags;
+    DWORD_PTR dwReserved[4];
+};
+using LPVIDEOHDR = VIDEOHDR*;
+
+inline constexpr DWORD VHDR_DONE = 0x00000001;
+inline constexpr DWORD VHDR_PREPARED = 0x00000002;
+inline constexpr DWORD VHDR_INQUEUE = 0x00000004;
+inline constexpr DWORD VHDR_KEYFRAME = 0x00000008;
+
+struct CAPDRIVERCAPS {
+    UINT wDeviceIndex;
+    BOOL fHasOverlay;
+    BOOL fHasDlgVideoSource;
+    BOOL fHasDlgVideoFormat;
+    BOOL fHasDlgVideoDisplay;
+    BOOL fCaptureInitialized;
+    BOOL fDriverSuppliesPalettes;
+    HANDLE hVideoIn;
+    HANDLE hVideoOut;
+    HANDLE hVideoExtIn;
+    HANDLE hVideoExtOut;
+};
+using LPCAPDRIVERCAPS = CAPDRIVERCAPS*;
+
+// Callbacks return TRUE. The error callback gets error number 0 to clear an earlier error.
+using CAPERRORCALLBACKA = LRESULT(CALLBACK*)(HWND window, int errorId, LPCSTR text);
+using CAPVIDEOCALLBACK = LRESULT(CALLBACK*)(HWND window, LPVIDEOHDR header);
+
+// ---- Capture window messages ----------------------------------------------------------------
+
+inline constexpr UINT WM_CAP_START = 0x0400; // WM_USER
+inline constexpr UINT WM_CAP_SET_CALLBACK_ERRORA = WM_CAP_START + 2;
+inline constexpr UINT WM_CAP_SET_CALLBACK_VIDEOSTREAM = WM_CAP_START + 6;
+inline constexpr UINT WM_CAP_GET_USER_DATA = WM_CAP_START + 8;
+inline constexpr UINT WM_CAP_SET_USER_DATA = WM_CAP_START + 9;
+inline constexpr UINT WM_CAP_DRIVER_CONNECT = WM_CAP_START + 10;
+inline constexpr UINT WM_CAP_DRIVER_DISCONNECT = WM_CAP_START + 11;
+inline constexpr UINT WM_CAP_DRIVER_GET_NAMEA = WM_CAP_START + 12;
+inline constexpr UINT WM_CAP_DRIVER_GET_CAPS = WM_CAP_START + 14;
+inline constexpr UINT WM_CAP_DLG_VIDEOFORMAT = WM_CAP_START + 41;
+inline constexpr UINT WM_CAP_GET_VIDEOFORMAT = WM_CAP_START + 44;
+inline constexpr UINT WM_CAP_SET_VIDEOFORMAT = WM_CAP_START + 45;
+inline constexpr UINT WM_CAP_SET_PREVIEW = WM_CAP_START + 50;
+inline constexpr UINT WM_CAP_SEQUENCE_NOFILE = WM_CAP_START + 63;
+inline constexpr UINT WM_CAP_SET_SEQUENCE_SETUP = WM_CAP_START + 64;
+inline constexpr UINT WM_CAP_GET_SEQUENCE_SETUP = WM_CAP_START + 65;
+inline constexpr UINT WM_CAP_STOP = WM_CAP_START + 68;
+inline constexpr UINT WM_CAP_ABORT = WM_CAP_START + 69;
+inline constexpr UINT WM_CAP_SET_CALLBACK_ERROR = WM_CAP_SET_CALLBACK_ERRORA;
+inline constexpr UINT WM_CAP_DRIVER_GET_NAME = WM_CAP_DRIVER_GET_NAMEA;
+
+// The error numbers the capture layer reports through the error callback. Each comes with a text
+// that names the device and what went wrong.
+inline constexpr int CAPERR_DRIVER_FAILURE = 1001; // the driver failed to deliver a frame
+inline constexpr int CAPERR_NO_FRAME = 1002;       // no frame arrived within the watchdog time
+inline constexpr int CAPERR_DEVICE_LOST = 1003;    // the device is gone; streaming has ended
+
+// Makes a capture window; null (with the last error set) when no window could be made.
+HWND capCreateCaptureWindowA(LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                             HWND parent, int id);
+#define capCreateCaptureWindow capCreateCaptureWindowA
+
+// ---- Convenience macros: each sends its message when the window exists, else yields FALSE ----
+
+#define AVICapSM(window, message, wParam, lParam)                                                  \
+    (IsWindow(window) ? SendMessageA((window), (message), (WPARAM)(wParam), (LPARAM)(lParam)) : 0)
+
+#define capSetCallbackOnError(window, callback)                                                    \
+    ((BOOL)AVICapSM(window, WM_CAP_SET_CALLBACK_ERRORA, 0, (LPARAM)(CAPERRORCALLBACKA)(callback)))
+#define capSetCallbackOnVideoStream(window, callback)                                              \
+    ((BOOL)AVICapSM(window, WM_CAP_SET_CALLBACK_VIDEOSTREAM, 0,                                    \
+                    (LPARAM)(CAPVIDEOCALLBACK)(callback)))
+#define capGetUserData(window) (AVICapSM(window, WM_CAP_GET_USER_DATA, 0, 0))
+#define capSetUserData(window, data) ((BOOL)AVICapSM(window, WM_CAP_SET_USER_DATA, 0, (data)))
+#define capDriverConnect(window, index) ((BOOL)AVICapSM(window, WM_CAP_DRIVER_CONNECT, (index), 0))
+#define capDriverDisconnect(window) ((BOOL)AVICapSM(window, WM_CAP_DRIVER_DISCONNECT, 0, 0))
+#define capDriverGetName(window, name, size)                                                       \
+    ((BOOL)AVICapSM(window, WM_CAP_DRIVER_GET_NAMEA, (size), (LPSTR)(name)))
+#define capDriverGetCaps(window, caps, size)                                                       \
+    ((BOOL)AVICapSM(window, WM_CAP_DRIVER_GET_CAPS, (size), (LPCAPDRIVERCAPS)(caps)))
+#define capDlgVideoFormat(window) ((BOOL)AVICapSM(window, WM_CAP_DLG_VIDEOFORMAT, 0, 0))
+#define capGetVideoFormatSize(window) ((DWORD)AVICapSM(window, WM_CAP_GET_VIDEOFORMAT, 0, 0))
+#define capGetVideoFormat(window, format, size)                                                    \
+    ((DWORD)AVICapSM(window, WM_CAP_GET_VIDEOFORMAT, (size), (LPVOID)(format)))
+#define capSetVideoFormat(window, format, size)                                                    \
+    ((BOOL)AVICapSM(window, WM_CAP_SET_VIDEOFORMAT, (size), (LPVOID)(format)))
+#define capPreview(window, on) ((BOOL)AVICapSM(window, WM_CAP_SET_PREVIEW, (BOOL)(on), 0))
+#define capCaptureSequenceNoFile(window) ((BOOL)AVICapSM(window, WM_CAP_SEQUENCE_NOFILE, 0, 0))
+#define capCaptureSetSetup(window, parms, size)                                                    \
+    ((BOOL)AVICapSM(window, WM_CAP_SET_SEQUENCE_SETUP, (size), (LPCAPTUREPARMS)(parms)))
+#define capCaptureGetSetup(window, parms, size)                                                    \
+    ((BOOL)AVICapSM(window, WM_CAP_GET_SEQUENCE_SETUP, (size), (LPCAPTUREPARMS)(parms)))
+#define capCaptureStop(window) ((BOOL)AVICapSM(window, WM_CAP_STOP, 0, 0))
+#define capCaptureAbort(window) ((BOOL)AVICapSM(window, WM_CAP_ABORT, 0, 0))
