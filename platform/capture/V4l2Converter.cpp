@@ -25,6 +25,26 @@ DWORD FrameBytes(const v4l2_format& format) {
     return format.fmt.pix.pixelformat == V4L2_PIX_FMT_YUV420 ? pixels * 3 / 2 : pixels * 3;
 }
 
+// Formats whose frames vary in size; every other camera format has a fixed frame size.
+bool IsCompressed(__u32 pixelformat) {
+    switch (pixelformat) {
+    case V4L2_PIX_FMT_MJPEG:
+    case V4L2_PIX_FMT_JPEG:
+    case V4L2_PIX_FMT_PJPG:
+    case V4L2_PIX_FMT_JPGL:
+    case V4L2_PIX_FMT_SN9C10X:
+    case V4L2_PIX_FMT_PAC207:
+    case V4L2_PIX_FMT_MR97310A:
+    case V4L2_PIX_FMT_SPCA561:
+    case V4L2_PIX_FMT_SQ905C:
+    case V4L2_PIX_FMT_OV511:
+    case V4L2_PIX_FMT_OV518:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<V4l2Converter> V4l2Converter::Create(int fd, void* opsPrivate,
@@ -77,7 +97,13 @@ bool V4l2Converter::bottomUp() const {
 int V4l2Converter::Convert(std::span<const BYTE> raw, std::span<BYTE> out) {
     const DWORD bytes = FrameBytes(destination_);
     if (bytes == 0 || out.size() < bytes) return -1;
+    // libv4lconvert trusts the frame size of fixed-size formats, so a short frame (a camera
+    // unplugged mid-frame) is refused here; decoders of compressed frames get a zero tail up to
+    // the camera's frame size so that no reader runs past the copy.
+    const std::size_t cameraBytes = source_.fmt.pix.sizeimage;
+    if (!IsCompressed(source_.fmt.pix.pixelformat) && raw.size() < cameraBytes) return -1;
     raw_.assign(raw.begin(), raw.end());
+    if (raw_.size() < cameraBytes) raw_.resize(cameraBytes, 0);
     // libv4lconvert writes the picture top-down; BGR24 frames are handed on bottom-up.
     BYTE* target = out.data();
     if (bottomUp()) {
