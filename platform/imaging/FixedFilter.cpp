@@ -1,0 +1,99 @@
+// iplFixedFilter: each output row is one pass of integer arithmetic over bordered source rows,
+// with the kernel's taps known at compile time so that the compiler drops the zero taps and
+// vectorises the row; the border is in the rows themselves, so the loop has no branch.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "imaging/BorderedRows.h"
+#include "imaging/FilterKernels.h"
+
+namespace tessak::platform {
+
+namespace {
+
+constexpr int kChannels = 3;
+
+template <std::size_t F>
+constexpr FilterKernel kTurned = Turned(kFixedFilterKernels[F]);
+
+// Truncation toward zero, then saturation: clamping first to the sums that divide to 0 … 255
+// gives the same byte, and leaves a division of a non-negative number.
+template <int Divisor>
+inline std::uint8_t Saturate(int sum) {
+    const int clamped = std::clamp(sum, 0, 256 * Divisor - 1);
+    return static_cast<std::uint8_t>(static_cast<unsigned>(clamped) / Divisor);
+}
+
+// The kernel laid over the bordered rows at byte i of the output row: tap T reads kernel row
+// T / size at the pixel T % size to the right of the window's left edge, in the same channel.
+template <std::size_t F, std::size_t... T>
+inline int Sum(const std::array<const std::uint8_t*, 5>& rows, int i, std::index_sequence<T...>) {
+    constexpr FilterKernel k = kTurned<F>;
+    return (0 + ... + (k.taps[T] * int(rows[T / k.size][i + int(T % k.size) * kChannels])));
+}
+
+template <std::size_t F>
+void FilterRow(std::array<const std::uint8_t*, 5> rows, std::uint8_t* __restrict out, int bytes) {
+    constexpr FilterKernel k = kTurned<F>;
+    constexpr auto taps = std::make_index_sequence<std::size_t(k.size * k.size)>();
+    for (int i = 0; i < bytes; ++i)
+        out[i] = Saturate<k.divisor>(Sum<F>(rows, i, taps));
+}
+
+// Rows are taken in memory order; for a bottom-up image the kernel's top row lies over the
+// higher memory row, so the window is turned over.
+template <std::size_t F>
+IPLStatus Run(const IplImage& source, IplImage& destination) {
+    constexpr int radius = kTurned<F>.size / 2;
+    BorderedRows bordered(source, radius);
+    if (!bordered.Ready()) return IPL_StsNoMem;
+    const bool bottomUp = source.origin == IPL_ORIGIN_BL;
+    for (int y = 0; y < source.height; ++y) {
+        std::array<const std::uint8_t*, 5> rows{};
+        bordered.Window(y, rows.data());
+        if (bottomUp) std::reverse(rows.begin(), rows.begin() + 2 * radius + 1);
+        auto* out = reinterpret_cast<std::uint8_t*>(destination.imageData) +
+                    std::size_t(y) * std::size_t(destination.widthStep);
+        FilterRow<F>(rows, out, source.width * kChannels);
+    }
+    return IPL_StsOk;
+}
+
+using Runner = IPLStatus (*)(const IplImage&, IplImage&);
+
+template <std::size_t... F>
+constexpr std::array<Runner, sizeof...(F)> MakeRunners(std::index_sequence<F...>) {
+    return {&Run<F>...};
+}
+
+constexpr auto kRunners = MakeRunners(std::make_index_sequence<kFixedFilterKernels.size()>());
+
+bool Accepts(const IplImage& image) {
+    return image.nChannels == kChannels && image.depth == IPL_DEPTH_8U &&
+           image.dataOrder == IPL_DATA_ORDER_PIXEL && image.roi == nullptr && image.width >= 0 &&
+           image.height >= 0 && image.widthStep >= image.width * kChannels &&
+           (image.origin == IPL_ORIGIN_TL || image.origin == IPL_ORIGIN_BL);
+}
+
+bool Matches(const IplImage& source, const IplImage& destination) {
+    return source.width == destination.width && source.height == destination.height &&
+           source.origin == destination.origin;
+}
+
+} // namespace
+
+} // namespace tessak::platform
+
+IPLStatus iplFixedFilter(const IplImage* srcImage, IplImage* dstImage, IplFilter filter) {
+    using namespace tessak::platform;
+    if (!srcImage || !dstImage) return IPL_StsNullPtr;
+    if (filter < 0 || std::size_t(filter) >= kRunners.size()) return IPL_StsBadArg;
+    if (!Accepts(*srcImage) || !Accepts(*dstImage) || !Matches(*srcImage, *dstImage) ||
+        !BorderedRows::Supports(*srcImage))
+        return IPL_StsBadArg;
+    if (srcImage->width == 0 || srcImage->height == 0) return IPL_StsOk;
+    if (!srcImage->imageData || !dstImage->imageData) return IPL_StsNullPtr;
+    return kRunners[filter](*srcImage, *dstImage);
+}

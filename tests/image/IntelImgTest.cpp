@@ -1,0 +1,216 @@
+#include "tessak/IntelImg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "ErrorStream.h"
+#include "IntelImgProbe.h"
+
+namespace {
+
+const std::string kOutOfTheBox = "Ierror: IcheckValid: out of the box....\n";
+const std::string kRangeError = "Ierror: IcheckAll: don't do that: range error\n";
+
+std::ptrdiff_t ByteOf(const IntelImg& image, const std::uint8_t* byte) {
+    return byte - IntelImgProbe::Pixels(image);
+}
+
+TEST(IntelImg, HasTheDocumentedLayout) {
+    EXPECT_EQ(sizeof(IntelRGBPixel), 3u);
+    EXPECT_EQ(sizeof(IntelImg), 8 * sizeof(int) + 2 * sizeof(void*));
+}
+
+TEST(IntelImg, AddressesPixelsFromTheOrigin) {
+    struct Case {
+        int w, h, origX, origY, x, y;
+        std::ptrdiff_t byte;
+    };
+    const Case cases[] = {
+        {4, 3, 0, 0, 1, 2, 27},     {4, 3, 0, 0, 0, 0, 0},     {4, 3, 0, 0, 3, 2, 33},
+        {5, 2, 10, 20, 10, 20, 0},  {5, 2, 10, 20, 11, 20, 3}, {5, 2, 10, 20, 10, 21, 15},
+        {5, 2, 10, 20, 14, 21, 27},
+    };
+    for (const Case& c : cases) {
+        IntelImg image(c.w, c.h, c.origX, c.origY);
+        ASSERT_EQ(image.OrigX(), c.origX);
+        const IntelImg& constant = image;
+        IntelRGBPixel& pixel = image(c.x, c.y);
+        EXPECT_EQ(&constant(c.x, c.y), &pixel);
+        EXPECT_EQ(ByteOf(image, &pixel.r), c.byte) << c.x << "," << c.y;
+        EXPECT_EQ(ByteOf(image, &pixel.g), c.byte + 1);
+        EXPECT_EQ(ByteOf(image, &pixel.b), c.byte + 2);
+    }
+}
+
+TEST(IntelImg, WritesThroughPixelReferencesLandInTheBuffer) {
+    IntelImg image(4, 3);
+    image(1, 2) = {7, 8, 9};
+    const std::uint8_t* bytes = IntelImgProbe::Pixels(image);
+    EXPECT_EQ(bytes[27], 7);
+    EXPECT_EQ(bytes[28], 8);
+    EXPECT_EQ(bytes[29], 9);
+}
+
+TEST(IntelImg, AccessorsAddTheOriginToTheRegion) {
+    IntelImg image(100, 50, 10, -5);
+    image.SetMinX(2);
+    image.SetMaxX(5);
+    image.SetMinY(3);
+    image.SetMaxY(40);
+    EXPECT_EQ(image.Width(), 100);
+    EXPECT_EQ(image.Height(), 50);
+    EXPECT_EQ(image.FirstX(), 12);
+    EXPECT_EQ(image.LastX(), 15);
+    EXPECT_EQ(image.FirstY(), -2);
+    EXPECT_EQ(image.LastY(), 35);
+}
+
+TEST(IntelImg, RegionSettersClampOnlyTheirOwnBound) {
+    enum Setter { MinX, MaxX, MinY, MaxY };
+    struct Case {
+        int w, h;
+        Setter setter;
+        int value, expected;
+    };
+    const Case cases[] = {
+        {100, 10, MinX, -5, 0},   {100, 10, MinX, 0, 0},   {100, 10, MinX, 1000, 1000},
+        {100, 10, MaxX, 100, 99}, {100, 10, MaxX, 99, 99}, {100, 10, MaxX, -3, -3},
+        {0, 0, MaxX, 5, -1},      {10, 100, MinY, -1, 0},  {10, 100, MinY, 500, 500},
+        {10, 100, MaxY, 100, 99}, {10, 100, MaxY, -7, -7}, {0, 0, MaxY, 0, -1},
+    };
+    for (const Case& c : cases) {
+        IntelImg image(c.w, c.h);
+        switch (c.setter) {
+        case MinX:
+            image.SetMinX(c.value);
+            EXPECT_EQ(image.MinX(), c.expected);
+            break;
+        case MaxX:
+            image.SetMaxX(c.value);
+            EXPECT_EQ(image.MaxX(), c.expected);
+            break;
+        case MinY:
+            image.SetMinY(c.value);
+            EXPECT_EQ(image.MinY(), c.expected);
+            break;
+        case MaxY:
+            image.SetMaxY(c.value);
+            EXPECT_EQ(image.MaxY(), c.expected);
+            break;
+        }
+    }
+}
+
+// The checks of one axis, x, on images whose region is set through the setters; y stays inside.
+struct CheckCase {
+    int width, origX, minX, maxX, x;
+    int valid, all;
+    std::string text; // what IcheckAll writes
+};
+
+IntelImg ImageFor(const CheckCase& c) {
+    IntelImg image(c.width, 4, c.origX, 0);
+    image.SetMinX(c.minX);
+    image.SetMaxX(c.maxX);
+    return image;
+}
+
+TEST(IntelImg, ChecksReportOnTheErrorStream) {
+    const CheckCase cases[] = {
+        {100, 10, 2, 5, 12, 1, 1, ""},           {100, 10, 2, 5, 15, 1, 1, ""},
+        {100, 10, 2, 5, 11, 0, 0, kOutOfTheBox}, {100, 10, 2, 5, 16, 0, 0, kOutOfTheBox},
+        {100, 10, 0, 99, 10, 1, 1, ""},          {100, 10, 0, 99, 109, 1, 1, ""},
+        {100, 10, 0, 99, 9, 0, 0, kOutOfTheBox}, {100, 10, 0, 99, 110, 0, 0, kOutOfTheBox},
+        {100, 10, 6, 5, 15, 0, 0, kOutOfTheBox}, // empty region
+        {100, 10, 6, 5, 16, 0, 0, kOutOfTheBox},
+    };
+    for (const CheckCase& c : cases) {
+        const IntelImg image = ImageFor(c);
+        {
+            ErrorStream errors;
+            EXPECT_EQ(IntelImgProbe::IcheckValid(image, c.x, 1), c.valid) << c.x;
+            EXPECT_EQ(errors.Text(), c.valid ? "" : kOutOfTheBox);
+        }
+        ErrorStream errors;
+        EXPECT_EQ(IntelImgProbe::IcheckAll(image, c.x, 1), c.all) << c.x;
+        EXPECT_EQ(errors.Text(), c.text);
+    }
+}
+
+TEST(IntelImg, RegionTestCoversBothAxes) {
+    IntelImg image(10, 10, 0, 100);
+    image.SetMinY(2);
+    image.SetMaxY(3);
+    ErrorStream errors;
+    EXPECT_EQ(IntelImgProbe::IcheckValid(image, 5, 102), 1);
+    EXPECT_EQ(IntelImgProbe::IcheckValid(image, 5, 103), 1);
+    EXPECT_EQ(IntelImgProbe::IcheckValid(image, 5, 101), 0);
+    EXPECT_EQ(IntelImgProbe::IcheckAll(image, 5, 104), 0);
+    EXPECT_EQ(errors.Text(), kOutOfTheBox + kOutOfTheBox);
+}
+
+// The setters and re-opening keep the region inside the buffer; a derived class can still set
+// one that reaches past it.
+TEST(IntelImg, FullCheckCatchesARegionPastTheBuffer) {
+    struct Wide : IntelImg {
+        Wide() : IntelImg(10, 4) { maxX = 50; }
+    } wide;
+    ErrorStream errors;
+    EXPECT_EQ(IntelImgProbe::IcheckValid(wide, 20, 1), 1);
+    EXPECT_EQ(IntelImgProbe::IcheckAll(wide, 20, 1), 0);
+    EXPECT_EQ(IntelImgProbe::IcheckAll(wide, 9, 1), 1);
+    EXPECT_EQ(IntelImgProbe::IcheckAll(wide, 10, 1), 0);
+    EXPECT_EQ(errors.Text(), kRangeError + kRangeError);
+}
+
+TEST(IntelImg, IcheckAcceptsEverythingSilently) {
+    const IntelImg image(3, 3);
+    ErrorStream errors;
+    for (int v : {0, -1000000, 1000000, 2147483647, -2147483647 - 1})
+        EXPECT_EQ(IntelImgProbe::Icheck(image, v, -v - 1), 1);
+    EXPECT_EQ(errors.Text(), "");
+}
+
+TEST(IntelImg, IerrorWritesOneLine) {
+    const IntelImg image;
+    struct Case {
+        const char* text;
+        std::string line;
+    };
+    const Case cases[] = {{"x", "Ierror: x\n"}, {"", "Ierror: \n"}, {nullptr, "Ierror: \n"}};
+    for (const Case& c : cases) {
+        ErrorStream errors;
+        EXPECT_EQ(IntelImgProbe::Ierror(image, c.text), -1);
+        EXPECT_EQ(errors.Text(), c.line);
+    }
+}
+
+TEST(IntelImg, CopiesAreDeep) {
+    IntelImg original(4, 3, 7, 8);
+    original.SetMinX(1);
+    original.SetMaxY(1);
+    original(8, 9) = {1, 2, 3};
+
+    IntelImg copy(original);
+    IntelImg assigned(9, 9);
+    assigned = original;
+    for (const IntelImg* image : {&copy, &assigned}) {
+        EXPECT_NE(IntelImgProbe::Pixels(*image), IntelImgProbe::Pixels(original));
+        EXPECT_EQ(image->Width(), 4);
+        EXPECT_EQ(image->Height(), 3);
+        EXPECT_EQ(image->OrigX(), 7);
+        EXPECT_EQ(image->OrigY(), 8);
+        EXPECT_EQ(image->MinX(), 1);
+        EXPECT_EQ(image->MaxY(), 1);
+        EXPECT_EQ((*image)(8, 9).b, 3);
+    }
+    copy(8, 9).b = 30;
+    EXPECT_EQ(original(8, 9).b, 3);
+
+    assigned = assigned;
+    EXPECT_EQ(assigned(8, 9).g, 2);
+}
+
+} // namespace
