@@ -1,0 +1,42 @@
+// A disk file opened by CreateFileA.
+#pragma once
+
+#include <memory>
+
+#include "kernel/FileObject.h"
+#include "kernel/FileShareLock.h"
+
+namespace tessak::platform {
+
+class DiskFile : public FileObject {
+public:
+    // Opens, creates or truncates the named file as the request says, holding its share mode;
+    // null with the last error set when it cannot. On success the last error is
+    // ERROR_ALREADY_EXISTS when CREATE_ALWAYS or OPEN_ALWAYS found the file, else ERROR_SUCCESS.
+    static std::shared_ptr<DiskFile> Open(const OpenRequest& request);
+
+    DiskFile(int fd, DWORD access);
+    ~DiskFile() override;
+    DiskFile(const DiskFile&) = delete;
+    DiskFile& operator=(const DiskFile&) = delete;
+
+    BOOL Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped) override;
+    BOOL Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped) override;
+    BOOL Size(ULONGLONG& size) override;
+
+    int Descriptor() const { return fd_; }
+    bool Readable() const { return readable_; }
+    bool Writable() const { return writable_; }
+
+private:
+    bool HoldShareMode(DWORD access, DWORD share) {
+        return shareLock_.Acquire(fd_, readable_, access, share);
+    }
+
+    int fd_;
+    bool readable_;
+    bool writable_;
+    FileShareLock shareLock_;
+};
+
+} // namespace tessak::platform
