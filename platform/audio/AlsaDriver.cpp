@@ -1,0 +1,235 @@
+// The ALSA driver: the system's PCM devices, opened non-blocking and served by poll.
+#include <alsa/asoundlib.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <mutex>
+#include <string_view>
+
+#include "audio/WaveDriver.h"
+
+namespace tessak::platform {
+namespace {
+
+// ALSA writes its complaints to standard error; devices that are absent or busy are normal here.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(QuietAlsa); });
+}
+
+snd_pcm_stream_t StreamOf(WaveDirection direction) {
+    return direction == WaveDirection::Input ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK;
+}
+
+MMRESULT ResultOf(int error) {
+    switch (-error) {
+    case 0:
+        return MMSYSERR_NOERROR;
+    case EBUSY:
+    case EAGAIN:
+        return MMSYSERR_ALLOCATED;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return MMSYSERR_NODRIVER;
+    case ENOMEM:
+        return MMSYSERR_NOMEM;
+    case EINVAL:
+        return WAVERR_BADFORMAT;
+    default:
+        return MMSYSERR_ERROR;
+    }
+}
+
+class AlsaStream : public WaveStream {
+public:
+    AlsaStream(snd_pcm_t* pcm, WaveDirection direction) : pcm_(pcm), direction_(direction) {}
+    ~AlsaStream() override { snd_pcm_close(pcm_); }
+
+    void Begin() override { snd_pcm_start(pcm_); }
+
+    // Drops, never drains: a reset must not wait for the device.
+    void Halt() override {
+        snd_pcm_drop(pcm_);
+        snd_pcm_prepare(pcm_);
+    }
+
+    Transfer Move(std::span<char> bytes, Wakeup& wakeup) override {
+        const snd_pcm_uframes_t frames = bytes.size() / 2;
+        for (;;) {
+            if (wakeup.Signalled()) return {0, TransferStatus::Woken};
+            const snd_pcm_sframes_t moved = direction_ == WaveDirection::Input
+                                                ? snd_pcm_readi(pcm_, bytes.data(), frames)
+                                                : snd_pcm_writei(pcm_, bytes.data(), frames);
+            if (moved > 0) return {static_cast<std::size_t>(moved), TransferStatus::Moved};
+            if (moved == 0 || moved == -EAGAIN) {
+                if (TransferStatus waited = WaitForDevice(wakeup); waited != TransferStatus::Moved)
+                    return {0, waited};
+            } else if (!Recover(static_cast<int>(moved))) {
+                return {0, TransferStatus::Lost};
+            }
+        }
+    }
+
+private:
+    // Overruns and underruns (and a resume after suspend) restart the stream; a device that went
+    // away cannot be recovered.
+    bool Recover(int error) {
+        if (error == -ENODEV || error == -EBADFD) return false;
+        if (snd_pcm_recover(pcm_, error, 1) < 0) return false;
+        if (direction_ == WaveDirection::Input) snd_pcm_start(pcm_);
+        return true;
+    }
+
+    TransferStatus WaitForDevice(Wakeup& wakeup) {
+        const int count = snd_pcm_poll_descriptors_count(pcm_);
+        if (count <= 0) return TransferStatus::Lost;
+        std::vector<pollfd> fds(count + 1);
+        snd_pcm_poll_descriptors(pcm_, fds.data() + 1, count);
+        fds[0] = {wakeup.Descriptor(), POLLIN, 0};
+        while (poll(fds.data(), fds.size(), -1) < 0)
+            if (errno != EINTR) return TransferStatus::Lost;
+        if (fds[0].revents & POLLIN) return TransferStatus::Woken;
+        unsigned short events = 0;
+        snd_pcm_poll_descriptors_revents(pcm_, fds.data() + 1, count, &events);
+        if ((events & (POLLERR | POLLNVAL)) && snd_pcm_state(pcm_) == SND_PCM_STATE_DISCONNECTED)
+            return TransferStatus::Lost;
+        return TransferStatus::Moved;
+    }
+
+    snd_pcm_t* const pcm_;
+    const WaveDirection direction_;
+};
+
+// 16-bit mono at exactly the rate asked; the plug layer's conversion counts as taking it.
+int Configure(snd_pcm_t* pcm, DWORD rate) {
+    snd_pcm_hw_params_t* hw;
+    snd_pcm_hw_params_alloca(&hw);
+    int error;
+    if ((error = snd_pcm_hw_params_any(pcm, hw)) < 0 ||
+        (error = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0 ||
+        (error = snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16)) < 0 ||
+        (error = snd_pcm_hw_params_set_channels(pcm, hw, 1)) < 0 ||
+        (error = snd_pcm_hw_params_set_rate_resample(pcm, hw, 1)) < 0 ||
+        (error = snd_pcm_hw_params_set_rate(pcm, hw, rate, 0)) < 0)
+        return -EINVAL;
+    unsigned period = 20000, buffer = 200000; // microseconds
+    snd_pcm_hw_params_set_period_time_near(pcm, hw, &period, nullptr);
+    snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &buffer, nullptr);
+    if ((error = snd_pcm_hw_params(pcm, hw)) < 0) return error;
+    snd_pcm_sw_params_t* sw;
+    snd_pcm_sw_params_alloca(&sw);
+    snd_pcm_sw_params_current(pcm, sw);
+    // Playback starts with its first sample, so a short last block is never left unplayed.
+    snd_pcm_sw_params_set_start_threshold(pcm, sw, 1);
+    snd_pcm_sw_params(pcm, sw);
+    return snd_pcm_prepare(pcm);
+}
+
+class AlsaDevice : public WaveDevice {
+public:
+    AlsaDevice(WaveDirection direction, std::string pcm, std::string name)
+        : direction_(direction), pcm_(std::move(pcm)), name_(std::move(name)) {}
+
+    MMRESULT Caps(WaveCaps& caps) override {
+        caps.name = name_;
+        return MMSYSERR_NOERROR;
+    }
+
+    MMRESULT Open(const OpenRequest& request, std::unique_ptr<WaveStream>& stream) override {
+        snd_pcm_t* pcm = nullptr;
+        int error = snd_pcm_open(&pcm, pcm_.c_str(), StreamOf(direction_), SND_PCM_NONBLOCK);
+        if (error < 0) return ResultOf(error);
+        if ((error = Configure(pcm, request.rate)) < 0 || request.queryOnly) {
+            snd_pcm_close(pcm);
+            return ResultOf(error);
+        }
+        stream = std::make_unique<AlsaStream>(pcm, direction_);
+        return MMSYSERR_NOERROR;
+    }
+
+private:
+    const WaveDirection direction_;
+    const std::string pcm_;
+    const std::string name_;
+};
+
+// Present means it opens, or is only busy; the open never waits for a busy device.
+bool Present(const std::string& pcm, WaveDirection direction) {
+    snd_pcm_t* handle = nullptr;
+    const int error = snd_pcm_open(&handle, pcm.c_str(), StreamOf(direction), SND_PCM_NONBLOCK);
+    if (error == 0) snd_pcm_close(handle);
+    return error == 0 || error == -EBUSY || error == -EAGAIN;
+}
+
+struct Candidate {
+    std::string pcm;
+    std::string name;
+};
+
+void AddCardDevices(int card, WaveDirection direction, std::vector<Candidate>& out) {
+    snd_ctl_t* ctl = nullptr;
+    if (snd_ctl_open(&ctl, ("hw:" + std::to_string(card)).c_str(), SND_CTL_NONBLOCK) < 0) return;
+    snd_ctl_card_info_t* info;
+    snd_ctl_card_info_alloca(&info);
+    const std::string cardName =
+        snd_ctl_card_info(ctl, info) == 0 ? snd_ctl_card_info_get_name(info) : "Card";
+    snd_pcm_info_t* pcmInfo;
+    snd_pcm_info_alloca(&pcmInfo);
+    for (int device = -1; snd_ctl_pcm_next_device(ctl, &device) == 0 && device >= 0;) {
+        snd_pcm_info_set_device(pcmInfo, device);
+        snd_pcm_info_set_subdevice(pcmInfo, 0);
+        snd_pcm_info_set_stream(pcmInfo, StreamOf(direction));
+        if (snd_ctl_pcm_info(ctl, pcmInfo) < 0) continue;
+        out.push_back({"plughw:" + std::to_string(card) + "," + std::to_string(device),
+                       cardName + ": " + snd_pcm_info_get_name(pcmInfo)});
+    }
+    snd_ctl_close(ctl);
+}
+
+std::string Hint(void* hint, const char* key) {
+    char* value = snd_device_name_get_hint(hint, key);
+    std::string text = value ? value : "";
+    free(value);
+    return text;
+}
+
+// Plugin devices the configuration names (pulse, pipewire, a user's own): plain names only,
+// since the card-bound ones are listed per card. The null device takes everything and records
+// nothing, and jack's client library writes to standard error whenever its server is down.
+void AddPluginDevices(WaveDirection direction, std::vector<Candidate>& out) {
+    void** hints = nullptr;
+    if (snd_device_name_hint(-1, "pcm", &hints) < 0) return;
+    const char* wanted = direction == WaveDirection::Input ? "Input" : "Output";
+    for (void** hint = hints; *hint; ++hint) {
+        const std::string name = Hint(*hint, "NAME"), ioid = Hint(*hint, "IOID");
+        if (name.empty() || name.find(':') != std::string::npos || name == "default" ||
+            name == "null" || name == "jack" || (!ioid.empty() && ioid != wanted))
+            continue;
+        const std::string description = Hint(*hint, "DESC");
+        out.push_back(
+            {name, description.empty() ? name : description.substr(0, description.find('\n'))});
+    }
+    snd_device_name_free_hint(hints);
+}
+
+} // namespace
+
+WaveDeviceList AlsaDevices(WaveDirection direction) {
+    SilenceAlsaOnce();
+    std::vector<Candidate> candidates{{"default", "Default ALSA device"}};
+    for (int card = -1; snd_card_next(&card) == 0 && card >= 0;)
+        AddCardDevices(card, direction, candidates);
+    AddPluginDevices(direction, candidates);
+    WaveDeviceList devices;
+    for (auto& candidate : candidates)
+        if (Present(candidate.pcm, direction))
+            devices.push_back(std::make_shared<AlsaDevice>(direction, std::move(candidate.pcm),
+                                                           std::move(candidate.name)));
+    return devices;
+}
+
+} // namespace tessak::platform

@@ -1,0 +1,334 @@
+// The virtual driver: devices installed by a program, with scripted sources, pacing, failures
+// and a record of what was asked of them.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <numbers>
+
+#include "audio/WaveDriver.h"
+
+namespace tessak::platform {
+
+struct VirtualWaveDevice::State {
+    explicit State(VirtualWaveConfig c, WaveDirection d) : config(std::move(c)), direction(d) {}
+
+    const VirtualWaveConfig config;
+    const WaveDirection direction;
+    mutable std::mutex mutex;
+    struct Fault {
+        MMRESULT result = MMSYSERR_NOERROR;
+        unsigned after = 0;
+        bool armed = false;
+    } faults[5];
+    std::vector<WaveRequest> requests;
+    std::vector<std::int16_t> played;
+    bool unplugged = false;
+    Wakeup released; // signalled while releases are pending
+    Wakeup gone;     // signalled once unplugged
+    unsigned releases = 0;
+
+    // Records the request and decides its outcome.
+    MMRESULT Admit(WaveRequest request) {
+        std::lock_guard lock(mutex);
+        request.result = Outcome(request.operation);
+        requests.push_back(request);
+        return request.result;
+    }
+
+    MMRESULT Outcome(WaveOperation operation) {
+        if (unplugged) return MMSYSERR_NODRIVER;
+        Fault& fault = faults[static_cast<int>(operation)];
+        if (!fault.armed) return MMSYSERR_NOERROR;
+        if (fault.after > 0) {
+            --fault.after;
+            return MMSYSERR_NOERROR;
+        }
+        return fault.result;
+    }
+
+    bool Unplugged() const {
+        std::lock_guard lock(mutex);
+        return unplugged;
+    }
+
+    // Held pacing: takes one release if there is one.
+    bool TakeRelease() {
+        std::lock_guard lock(mutex);
+        if (releases == 0) return false;
+        if (--releases == 0) released.Clear();
+        return true;
+    }
+};
+
+using State = VirtualWaveDevice::State;
+
+void VirtualWaveDevice::Fail(WaveOperation operation, MMRESULT result, unsigned after) {
+    std::lock_guard lock(state_->mutex);
+    state_->faults[static_cast<int>(operation)] = {result, after, true};
+}
+
+void VirtualWaveDevice::Heal(WaveOperation operation) {
+    std::lock_guard lock(state_->mutex);
+    state_->faults[static_cast<int>(operation)] = {};
+}
+
+void VirtualWaveDevice::Release(unsigned buffers) {
+    std::lock_guard lock(state_->mutex);
+    state_->releases += buffers;
+    if (state_->releases > 0) state_->released.Signal();
+}
+
+void VirtualWaveDevice::Unplug() {
+    std::lock_guard lock(state_->mutex);
+    state_->unplugged = true;
+    state_->gone.Signal();
+}
+
+std::vector<WaveRequest> VirtualWaveDevice::Requests() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->requests;
+}
+
+std::vector<std::int16_t> VirtualWaveDevice::Played() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->played;
+}
+
+const VirtualWaveConfig& VirtualWaveDevice::Config() const {
+    return state_->config;
+}
+
+namespace {
+
+// Produces the samples of an input device's source.
+class SourceReader {
+public:
+    SourceReader(const SampleSource& source, DWORD rate) : source_(source), rate_(rate) {
+        if (auto* file = std::get_if<RawFile>(&source_))
+            fd_ = open(file->path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    ~SourceReader() {
+        if (fd_ >= 0) close(fd_);
+    }
+    SourceReader(const SourceReader&) = delete;
+    SourceReader& operator=(const SourceReader&) = delete;
+
+    // Fills up to count samples; fewer once a finite source has run out.
+    std::size_t Read(char* out, std::size_t count) {
+        return std::visit([&](const auto& s) { return From(s, out, count); }, source_);
+    }
+
+private:
+    std::size_t From(const Silence&, char* out, std::size_t count) {
+        std::memset(out, 0, count * 2);
+        return count;
+    }
+    std::size_t From(const Tone& tone, char* out, std::size_t count) {
+        const double step = 2 * std::numbers::pi * tone.frequency / rate_;
+        const double scale = std::clamp(tone.amplitude, 0.0, 1.0) * 32767.0;
+        for (std::size_t i = 0; i < count; ++i, ++position_) {
+            const auto sample =
+                static_cast<std::int16_t>(std::lround(scale * std::sin(step * position_)));
+            std::memcpy(out + 2 * i, &sample, 2);
+        }
+        return count;
+    }
+    std::size_t From(const GivenSamples& given, char* out, std::size_t count) {
+        const std::size_t n =
+            std::min(count, given.samples.size() - std::min(position_, given.samples.size()));
+        std::memcpy(out, given.samples.data() + position_, n * 2);
+        position_ += n;
+        return n;
+    }
+    std::size_t From(const RawFile&, char* out, std::size_t count) {
+        if (fd_ < 0) return 0;
+        std::size_t got = 0;
+        while (got < count * 2) {
+            const ssize_t n = read(fd_, out + got, count * 2 - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return got / 2; // a trailing odd byte of the file is never a sample
+    }
+
+    const SampleSource source_;
+    const DWORD rate_;
+    std::size_t position_ = 0;
+    int fd_ = -1;
+};
+
+class VirtualStream : public WaveStream {
+public:
+    VirtualStream(std::shared_ptr<State> state, DWORD rate)
+        : state_(std::move(state)), rate_(rate), reader_(state_->config.source, rate) {}
+
+    void Begin() override { clockStart_ = std::chrono::steady_clock::now(), clockSamples_ = 0; }
+    void Halt() override { Begin(); }
+
+    Transfer Move(std::span<char> bytes, Wakeup& wakeup) override {
+        if (state_->Unplugged()) return {0, TransferStatus::Lost};
+        std::size_t count = bytes.size() / 2;
+        if (TransferStatus waited = Pace(count, wakeup); waited != TransferStatus::Moved)
+            return {0, waited};
+        if (state_->direction == WaveDirection::Output) return Play(bytes.data(), count);
+        const std::size_t got = reader_.Read(bytes.data(), count);
+        if (got > 0) return {got, TransferStatus::Moved};
+        // A finite source has run out: the buffer waits for a reset (or the device's end).
+        const int gone = state_->gone.Descriptor();
+        wakeup.Wait(-1, &gone, 1);
+        return {0, state_->Unplugged() ? TransferStatus::Lost : TransferStatus::Woken};
+    }
+
+    MMRESULT Admit(WaveOperation operation, const WAVEHDR& header) override {
+        return state_->Admit({operation, MMSYSERR_NOERROR, 0, nullptr, header.dwBufferLength});
+    }
+
+private:
+    Transfer Play(const char* data, std::size_t count) {
+        std::lock_guard lock(state_->mutex);
+        const std::size_t old = state_->played.size();
+        state_->played.resize(old + count);
+        std::memcpy(state_->played.data() + old, data, count * 2);
+        return {count, TransferStatus::Moved};
+    }
+
+    // Waits as the pacing asks; may lower count for real-time pacing.
+    TransferStatus Pace(std::size_t& count, Wakeup& wakeup) {
+        switch (state_->config.pacing) {
+        case WavePacing::Immediate:
+            return wakeup.Signalled() ? TransferStatus::Woken : TransferStatus::Moved;
+        case WavePacing::Held:
+            return WaitForRelease(wakeup);
+        case WavePacing::RealTime:
+            return WaitForClock(count, wakeup);
+        }
+        return TransferStatus::Moved;
+    }
+
+    TransferStatus WaitForRelease(Wakeup& wakeup) {
+        const int fds[] = {state_->released.Descriptor(), state_->gone.Descriptor()};
+        for (;;) {
+            if (wakeup.Signalled()) return TransferStatus::Woken;
+            if (state_->Unplugged()) return TransferStatus::Lost;
+            if (state_->TakeRelease()) return TransferStatus::Moved;
+            wakeup.Wait(-1, fds, 2);
+        }
+    }
+
+    // Moves at most 10 ms of samples, once the clock has reached them.
+    TransferStatus WaitForClock(std::size_t& count, Wakeup& wakeup) {
+        count = std::min<std::size_t>(count, std::max<DWORD>(1, rate_ / 100));
+        const auto due =
+            clockStart_ + std::chrono::microseconds((clockSamples_ + count) * 1000000ULL / rate_);
+        const auto now = std::chrono::steady_clock::now();
+        if (due > now) {
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+            if (wakeup.Wait(static_cast<int>(ms))) return TransferStatus::Woken;
+            if (std::chrono::steady_clock::now() < due) return TransferStatus::Woken;
+        }
+        clockSamples_ += count;
+        return TransferStatus::Moved;
+    }
+
+    const std::shared_ptr<State> state_;
+    const DWORD rate_;
+    SourceReader reader_;
+    std::chrono::steady_clock::time_point clockStart_ = std::chrono::steady_clock::now();
+    std::uint64_t clockSamples_ = 0;
+};
+
+class VirtualDevice : public WaveDevice {
+public:
+    explicit VirtualDevice(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+    MMRESULT Caps(WaveCaps& caps) override {
+        if (MMRESULT refused = state_->Admit({WaveOperation::Caps, MMSYSERR_NOERROR}))
+            return refused;
+        caps.name = state_->config.name;
+        caps.formats = Formats();
+        return MMSYSERR_NOERROR;
+    }
+
+    MMRESULT Open(const OpenRequest& request, std::unique_ptr<WaveStream>& stream) override {
+        const MMRESULT result = Accepts(request.rate) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
+        WaveRequest asked{WaveOperation::Open, result, request.rate, request.window};
+        if (MMRESULT refused = state_->Admit(asked)) return refused;
+        if (result != MMSYSERR_NOERROR) return result;
+        if (!request.queryOnly) stream = std::make_unique<VirtualStream>(state_, request.rate);
+        return MMSYSERR_NOERROR;
+    }
+
+private:
+    bool Accepts(DWORD rate) const {
+        const auto& rates = state_->config.rates;
+        return rates.empty() || std::find(rates.begin(), rates.end(), rate) != rates.end();
+    }
+    DWORD Formats() const {
+        return (Accepts(11025) ? WAVE_FORMAT_1M16 : 0) | (Accepts(22050) ? WAVE_FORMAT_2M16 : 0) |
+               (Accepts(44100) ? WAVE_FORMAT_4M16 : 0);
+    }
+
+    std::shared_ptr<State> state_;
+};
+
+struct Installed {
+    std::mutex mutex;
+    std::vector<std::pair<std::shared_ptr<VirtualWaveDevice>, std::shared_ptr<VirtualDevice>>>
+        devices;
+};
+
+Installed& InstalledDevices(WaveDirection direction) {
+    static Installed input, output;
+    return direction == WaveDirection::Input ? input : output;
+}
+
+std::shared_ptr<VirtualWaveDevice> Install(WaveDirection direction, VirtualWaveConfig config) {
+    auto state = std::make_shared<State>(std::move(config), direction);
+    auto device = std::make_shared<VirtualWaveDevice>(state);
+    Installed& installed = InstalledDevices(direction);
+    std::lock_guard lock(installed.mutex);
+    installed.devices.emplace_back(device, std::make_shared<VirtualDevice>(state));
+    return device;
+}
+
+} // namespace
+
+std::shared_ptr<VirtualWaveDevice> InstallVirtualWaveIn(VirtualWaveConfig config) {
+    return Install(WaveDirection::Input, std::move(config));
+}
+
+std::shared_ptr<VirtualWaveDevice> InstallVirtualWaveOut(VirtualWaveConfig config) {
+    return Install(WaveDirection::Output, std::move(config));
+}
+
+void UninstallVirtualWaveDevice(const std::shared_ptr<VirtualWaveDevice>& device) {
+    for (auto direction : {WaveDirection::Input, WaveDirection::Output}) {
+        Installed& installed = InstalledDevices(direction);
+        std::lock_guard lock(installed.mutex);
+        std::erase_if(installed.devices, [&](const auto& entry) { return entry.first == device; });
+    }
+}
+
+void UninstallVirtualWaveDevices() {
+    for (auto direction : {WaveDirection::Input, WaveDirection::Output}) {
+        Installed& installed = InstalledDevices(direction);
+        std::lock_guard lock(installed.mutex);
+        installed.devices.clear();
+    }
+}
+
+WaveDeviceList VirtualDevices(WaveDirection direction) {
+    Installed& installed = InstalledDevices(direction);
+    std::lock_guard lock(installed.mutex);
+    WaveDeviceList devices;
+    for (const auto& entry : installed.devices)
+        devices.push_back(entry.second);
+    return devices;
+}
+
+} // namespace tessak::platform

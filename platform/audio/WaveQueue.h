@@ -1,0 +1,72 @@
+// An open wave device: the queue of headers a client has handed over, and the device thread that
+// fills (input) or plays (output) them in queue order.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "audio/WaveCallback.h"
+#include "audio/WaveDriver.h"
+#include "kernel/KernelObject.h"
+
+namespace tessak::platform {
+
+// dwFlags of a queued header is shared with the device thread, so it is read and written
+// atomically on both sides.
+DWORD LoadFlags(const WAVEHDR& header);
+void StoreFlags(WAVEHDR& header, DWORD flags);
+
+class WaveQueue : public KernelObject {
+public:
+    WaveQueue(WaveDirection direction, std::unique_ptr<WaveStream> stream, WaveCallback callback);
+    ~WaveQueue() override;
+
+    // Starts the device thread and sends the open notification; `self` is the handle the client
+    // got, passed back with every notification.
+    void Opened(HANDLE self);
+
+    WaveDirection Direction() const { return direction_; }
+    MMRESULT Prepare(WAVEHDR& header);
+    MMRESULT Unprepare(WAVEHDR& header);
+    // waveInAddBuffer, waveOutWrite.
+    MMRESULT Add(WAVEHDR& header);
+    MMRESULT Start();
+    MMRESULT Stop();
+    MMRESULT Reset();
+    // Fails with WAVERR_STILLPLAYING while headers are queued; otherwise ends the thread.
+    MMRESULT Close();
+
+private:
+    void Run();
+    bool Ready() const;
+    // Stops the device thread's transfer and waits until it is out of it.
+    void Interrupt(std::unique_lock<std::mutex>& lock);
+    void Resume();
+    void MoveIntoHead(std::unique_lock<std::mutex>& lock, WAVEHDR& head, DWORD capacity);
+    void CompleteHead();
+    void ReturnAll();
+    void EndThread();
+    UINT DoneMessage() const;
+
+    const WaveDirection direction_;
+    const std::unique_ptr<WaveStream> stream_;
+    const WaveCallback callback_;
+    HANDLE self_ = nullptr;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<WAVEHDR*> queue_;
+    DWORD headBytes_ = 0; // bytes of the first queued header already filled or played
+    bool running_;        // input: between waveInStart and waveInStop/Reset; output: always
+    int interrupting_ = 0;
+    bool busy_ = false; // the device thread is inside a transfer
+    bool lost_ = false;
+    bool closing_ = false;
+    Wakeup wakeup_;
+    std::thread thread_;
+};
+
+} // namespace tessak::platform

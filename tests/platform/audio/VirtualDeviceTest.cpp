@@ -1,0 +1,187 @@
+// What only virtual devices do: accepted rates, injected failures, the record of requests,
+// pacing, unplugging, and their place in the device list.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "WaveTestSupport.h"
+#include "tessak/platform/virtual_audio.h"
+
+using namespace tessak::platform;
+using namespace wavetest;
+
+namespace {
+
+class VirtualDevices : public testing::Test {
+protected:
+    void SetUp() override {
+        SetWaveDeviceOrder(WaveDeviceOrder::VirtualOnly);
+        event_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    }
+    void TearDown() override {
+        UninstallVirtualWaveDevices();
+        CloseHandle(event_);
+    }
+    DWORD_PTR Event() const { return reinterpret_cast<DWORD_PTR>(event_); }
+
+    HANDLE event_ = nullptr;
+};
+
+TEST_F(VirtualDevices, ListedInInstallOrderWithTheirNames) {
+    InstallVirtualWaveIn({"First mic"});
+    InstallVirtualWaveIn({"Second mic that has a very long product name indeed"});
+    ASSERT_EQ(waveInGetNumDevs(), 2u);
+    WAVEINCAPSA caps{};
+    ASSERT_EQ(waveInGetDevCapsA(0, &caps, sizeof caps), MMSYSERR_NOERROR);
+    EXPECT_STREQ(caps.szPname, "First mic");
+    ASSERT_EQ(waveInGetDevCapsA(1, &caps, sizeof caps), MMSYSERR_NOERROR);
+    EXPECT_EQ(std::string(caps.szPname),
+              std::string("Second mic that has a very long product").substr(0, 31));
+    EXPECT_EQ(waveInGetDevCapsA(2, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
+    EXPECT_EQ(waveOutGetNumDevs(), 0u);
+}
+
+TEST_F(VirtualDevices, AcceptOnlyTheirRates) {
+    auto mic = InstallVirtualWaveIn({"Mic", {16000, 44100}});
+    waveInGetNumDevs();
+    WAVEINCAPSA caps{};
+    waveInGetDevCapsA(0, &caps, sizeof caps);
+    EXPECT_EQ(caps.dwFormats, WAVE_FORMAT_4M16);
+    struct Case {
+        DWORD rate;
+        MMRESULT result;
+    } cases[] = {{8000, WAVERR_BADFORMAT}, {16000, MMSYSERR_NOERROR}, {44100, MMSYSERR_NOERROR}};
+    for (const Case& c : cases) {
+        const WAVEFORMATEX format = Mono16(c.rate);
+        EXPECT_EQ(waveInOpen(nullptr, 0, &format, 0, 0, WAVE_FORMAT_QUERY), c.result) << c.rate;
+    }
+    EXPECT_EQ(mic->Requests().size(), 4u); // the caps query and three opens
+}
+
+TEST_F(VirtualDevices, InjectedFailuresAndTheRecord) {
+    auto mic = InstallVirtualWaveIn({"Mic"});
+    waveInGetNumDevs();
+    mic->Fail(WaveOperation::Caps, MMSYSERR_NODRIVER);
+    WAVEINCAPSA caps{};
+    EXPECT_EQ(waveInGetDevCapsA(0, &caps, sizeof caps), MMSYSERR_NODRIVER);
+    mic->Fail(WaveOperation::Open, MMSYSERR_ALLOCATED);
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEIN in = nullptr;
+    EXPECT_EQ(waveInOpen(&in, 0, &format, 0, 0, CALLBACK_WINDOW), MMSYSERR_ALLOCATED);
+    EXPECT_EQ(in, nullptr);
+    mic->Heal(WaveOperation::Open);
+    ASSERT_EQ(waveInOpen(&in, 0, &format, 0, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
+    mic->Fail(WaveOperation::Prepare, MMSYSERR_NOMEM, 1);
+    mic->Fail(WaveOperation::Add, MMSYSERR_ERROR);
+    Block a(10), b(10);
+    EXPECT_EQ(waveInPrepareHeader(in, &a.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveInPrepareHeader(in, &b.header, sizeof(WAVEHDR)), MMSYSERR_NOMEM);
+    EXPECT_EQ(b.header.dwFlags, 0u);
+    EXPECT_EQ(waveInAddBuffer(in, &a.header, sizeof(WAVEHDR)), MMSYSERR_ERROR);
+    EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+
+    const auto record = mic->Requests();
+    ASSERT_EQ(record.size(), 6u);
+    const WaveOperation expected[] = {WaveOperation::Caps,    WaveOperation::Open,
+                                      WaveOperation::Open,    WaveOperation::Prepare,
+                                      WaveOperation::Prepare, WaveOperation::Add};
+    for (std::size_t i = 0; i < record.size(); ++i)
+        EXPECT_EQ(record[i].operation, expected[i]) << i;
+    EXPECT_EQ(record[2].rate, 8000u);
+    EXPECT_EQ(record[2].result, MMSYSERR_NOERROR);
+    EXPECT_EQ(record[4].bytes, 20u);
+}
+
+TEST_F(VirtualDevices, WriteFailureLeavesTheBlockUnqueued) {
+    auto speaker = InstallVirtualWaveOut({"Speaker"});
+    waveOutGetNumDevs();
+    speaker->Fail(WaveOperation::Write, MMSYSERR_ERROR);
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEOUT out = nullptr;
+    ASSERT_EQ(waveOutOpen(&out, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    Block block(10);
+    waveOutPrepareHeader(out, &block.header, sizeof(WAVEHDR));
+    EXPECT_EQ(waveOutWrite(out, &block.header, sizeof(WAVEHDR)), MMSYSERR_ERROR);
+    EXPECT_EQ(block.Flags(), WHDR_PREPARED);
+    EXPECT_EQ(waveOutUnprepareHeader(out, &block.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
+    EXPECT_TRUE(speaker->Played().empty());
+}
+
+TEST_F(VirtualDevices, HeldPlaybackFinishesBlocksOnlyAsReleasedAndResetCutsTheRest) {
+    auto speaker = InstallVirtualWaveOut({"Speaker", {}, Silence{}, WavePacing::Held});
+    waveOutGetNumDevs();
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEOUT out = nullptr;
+    ASSERT_EQ(waveOutOpen(&out, 0, &format, Event(), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
+    Block first(5, 0), second(5, 100), third(5, 200);
+    for (Block* b : {&first, &second, &third}) {
+        waveOutPrepareHeader(out, &b->header, sizeof(WAVEHDR));
+        waveOutWrite(out, &b->header, sizeof(WAVEHDR));
+    }
+    speaker->Release(1);
+    ASSERT_TRUE(WaitFor(event_, [&] { return (first.Flags() & WHDR_DONE) != 0; }));
+    EXPECT_FALSE(second.Flags() & WHDR_DONE);
+    EXPECT_EQ(waveOutReset(out), MMSYSERR_NOERROR);
+    EXPECT_TRUE(second.Flags() & WHDR_DONE);
+    EXPECT_TRUE(third.Flags() & WHDR_DONE);
+    EXPECT_EQ(speaker->Played(), first.data);
+    for (Block* b : {&first, &second, &third})
+        waveOutUnprepareHeader(out, &b->header, sizeof(WAVEHDR));
+    EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
+}
+
+TEST_F(VirtualDevices, UnpluggedDeviceReturnsItsBuffersAndRefusesMore) {
+    auto mic = InstallVirtualWaveIn({"Mic", {}, GivenSamples{{1, 2, 3}}});
+    waveInGetNumDevs();
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEIN in = nullptr;
+    ASSERT_EQ(waveInOpen(&in, 0, &format, Event(), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
+    Block a(10), b(10);
+    for (Block* blk : {&a, &b}) {
+        waveInPrepareHeader(in, &blk->header, sizeof(WAVEHDR));
+        waveInAddBuffer(in, &blk->header, sizeof(WAVEHDR));
+    }
+    waveInStart(in);
+    mic->Unplug();
+    ASSERT_TRUE(WaitFor(event_, [&] { return (b.Flags() & WHDR_DONE) != 0; }));
+    EXPECT_TRUE(a.Flags() & WHDR_DONE);
+    EXPECT_LE(a.header.dwBytesRecorded, 6u); // at most the three samples the source had
+    EXPECT_EQ(waveInPrepareHeader(in, &a.header, sizeof(WAVEHDR)), MMSYSERR_NODRIVER);
+    EXPECT_EQ(waveInAddBuffer(in, &a.header, sizeof(WAVEHDR)), MMSYSERR_NODRIVER);
+    for (Block* blk : {&a, &b})
+        waveInUnprepareHeader(in, &blk->header, sizeof(WAVEHDR));
+    EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+}
+
+TEST_F(VirtualDevices, ANullNotificationWindowIsAccepted) {
+    InstallVirtualWaveIn({"Mic", {}, Tone{1000, 1.0}});
+    waveInGetNumDevs();
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEIN in = nullptr;
+    ASSERT_EQ(waveInOpen(&in, 0, &format, 0, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
+    Block block(8);
+    waveInPrepareHeader(in, &block.header, sizeof(WAVEHDR));
+    waveInAddBuffer(in, &block.header, sizeof(WAVEHDR));
+    waveInStart(in);
+    // Nothing is notified; the buffer still comes back done.
+    const auto deadline = GetTickCount() + 5000;
+    while (!(block.Flags() & WHDR_DONE) && GetTickCount() < deadline)
+        WaitForSingleObject(event_, 1);
+    EXPECT_EQ(block.header.dwBytesRecorded, 16u);
+    EXPECT_EQ(block.data[2], 32767); // sin(pi/2) of a 1 kHz tone at 8 kHz, full scale
+    waveInReset(in);
+    waveInUnprepareHeader(in, &block.header, sizeof(WAVEHDR));
+    EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+}
+
+TEST_F(VirtualDevices, FunctionCallbacksAreRefused) {
+    InstallVirtualWaveIn({"Mic"});
+    waveInGetNumDevs();
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEIN in = nullptr;
+    EXPECT_EQ(waveInOpen(&in, 0, &format, 1, 0, CALLBACK_FUNCTION), MMSYSERR_NOTSUPPORTED);
+    EXPECT_EQ(waveInOpen(&in, 0, &format, 0, 0, CALLBACK_EVENT), MMSYSERR_INVALPARAM);
+}
+
+} // namespace
