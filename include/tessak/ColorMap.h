@@ -1,0 +1,13 @@
+// ColorMap: which colour scheme values are drawn with.
+#pragma once
+
+#include <cstdint>
+
+class ColorMap {
+public:
+    ColorMap() = default;
+    ColorMap(const ColorMap&) = default;
+    ColorMap& operator=(const ColorMap& source);
+
+    std::uint8_t m_nScheme = 0;
+};
