@@ -77,3 +77,14 @@ void operator delete(void* block) noexcept {
 void operator delete(void* block, std::size_t) noexcept {
     tessak::test::Free(block);
 }
+// Replaced as well, since some run-times (the address sanitizer's) do not route them through
+// the single-object forms.
+void* operator new[](std::size_t bytes) {
+    return tessak::test::Allocate(bytes);
+}
+void operator delete[](void* block) noexcept {
+    tessak::test::Free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    tessak::test::Free(block);
+}
