@@ -1,0 +1,95 @@
+#include <atomic>
+
+#include "kernel/SerialFile.h"
+#include "tessak/platform/commapi.h"
+
+using tessak::platform::SerialFile;
+
+namespace {
+
+std::shared_ptr<SerialFile> Port(HANDLE file) {
+    return tessak::platform::LookupHandleAs<SerialFile>(file);
+}
+
+BOOL InvalidParameter() {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL SetCommState(HANDLE file, LPDCB dcb) {
+    auto port = Port(file);
+    if (!port) return FALSE;
+    if (!dcb) return InvalidParameter();
+    return port->SetState(*dcb);
+}
+
+BOOL GetCommState(HANDLE file, LPDCB dcb) {
+    auto port = Port(file);
+    if (!port) return FALSE;
+    if (!dcb) return InvalidParameter();
+    return port->GetState(*dcb);
+}
+
+BOOL SetCommTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts) {
+    auto port = Port(file);
+    if (!port) return FALSE;
+    if (!timeouts) return InvalidParameter();
+    port->Device().SetTimeouts(*timeouts);
+    return TRUE;
+}
+
+BOOL GetCommTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts) {
+    auto port = Port(file);
+    if (!port) return FALSE;
+    if (!timeouts) return InvalidParameter();
+    *timeouts = port->Device().Timeouts();
+    return TRUE;
+}
+
+BOOL SetCommMask(HANDLE file, DWORD eventMask) {
+    auto port = Port(file);
+    if (!port) return FALSE;
+    port->Device().SetMask(eventMask);
+    return TRUE;
+}
+
+BOOL GetCommMask(HANDLE file, LPDWORD eventMask) {
+    auto port = Port(file);
+    if (!port) return FALSE;
+    if (!eventMask) return InvalidParameter();
+    *eventMask = port->Device().Mask();
+    return TRUE;
+}
+
+BOOL WaitCommEvent(HANDLE file, LPDWORD eventMask, LPOVERLAPPED overlapped) {
+    auto port = Port(file);
+    if (!port) return FALSE;
+    return port->WaitEvent(eventMask, overlapped);
+}
+
+BOOL CancelIoEx(HANDLE file, LPOVERLAPPED overlapped) {
+    auto port = Port(file);
+    if (!port) return FALSE;
+    return port->Device().Cancel(overlapped);
+}
+
+// The status is read atomically: the thread that completes the operation stores it last.
+BOOL GetOverlappedResult(HANDLE, LPOVERLAPPED overlapped, LPDWORD bytesTransferred, BOOL wait) {
+    if (!overlapped) return InvalidParameter();
+    std::atomic_ref<ULONG_PTR> status(overlapped->Internal);
+    while (status.load(std::memory_order_acquire) == STATUS_PENDING) {
+        if (!wait) {
+            SetLastError(ERROR_IO_INCOMPLETE);
+            return FALSE;
+        }
+        if (!overlapped->hEvent) return InvalidParameter();
+        if (WaitForSingleObject(overlapped->hEvent, INFINITE) != WAIT_OBJECT_0) return FALSE;
+    }
+    if (bytesTransferred) *bytesTransferred = static_cast<DWORD>(overlapped->InternalHigh);
+    const DWORD error = static_cast<DWORD>(status.load(std::memory_order_acquire));
+    if (error == ERROR_SUCCESS) return TRUE;
+    SetLastError(error);
+    return FALSE;
+}

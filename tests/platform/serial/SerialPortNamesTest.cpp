@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "PseudoTerminal.h"
+#include "kernel/SerialPortNames.h"
+
+namespace {
+
+using tessak::platform::SerialDevicePath;
+
+TEST(SerialPortNames, SystemNamesMapToTheNumberedSerialDevices) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"COM1", "/dev/ttyS0"},       {R"(\\.\COM12)", "/dev/ttyS11"},
+        {"com3", "/dev/ttyS2"},       {"COM256", "/dev/ttyS255"},
+        {"COM0", std::nullopt},       {"COM257", std::nullopt},
+        {"COM01", std::nullopt},      {"COM", std::nullopt},
+        {"COM1x", std::nullopt},      {R"(\\.\LPT1)", std::nullopt},
+        {"readme.txt", std::nullopt}, {"/dev/null", std::nullopt},
+        {"/tmp", std::nullopt},       {"/dev/no-such-device", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SerialDevicePath(c.name), c.path) << c.name;
+}
+
+TEST(SerialPortNames, TerminalDevicesAreTheirOwnPorts) {
+    tessak::test::PseudoTerminal pty;
+    EXPECT_EQ(SerialDevicePath(pty.SlavePath()), pty.SlavePath());
+}
+
+} // namespace
