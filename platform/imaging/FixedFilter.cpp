@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "imaging/BorderedRows.h"
@@ -18,26 +19,49 @@ constexpr int kChannels = 3;
 template <std::size_t F>
 constexpr FilterKernel kTurned = Turned(kFixedFilterKernels[F]);
 
+// The largest magnitude a kernel's sum reaches on 8-bit input.
+constexpr int Reach(const FilterKernel& k) {
+    int positive = 0, negative = 0;
+    for (int tap : k.taps)
+        (tap > 0 ? positive : negative) += tap > 0 ? tap : -tap;
+    return 255 * (positive > negative ? positive : negative);
+}
+
+// The narrowest integer that holds every sum of the kernel: 16-bit lanes where they suffice
+// double what each vector instruction does.
+template <std::size_t F>
+using Accumulator =
+    std::conditional_t<Reach(kTurned<F>) <= INT16_MAX && 256 * kTurned<F>.divisor <= INT16_MAX,
+                       std::int16_t, std::int32_t>;
+
 // Truncation toward zero, then saturation: clamping first to the sums that divide to 0 … 255
 // gives the same byte, and leaves a division of a non-negative number.
-template <int Divisor>
-inline std::uint8_t Saturate(int sum) {
-    const int clamped = std::clamp(sum, 0, 256 * Divisor - 1);
-    return static_cast<std::uint8_t>(static_cast<unsigned>(clamped) / Divisor);
+template <int Divisor, typename Acc>
+inline std::uint8_t Saturate(Acc sum) {
+    const Acc clamped = std::clamp<Acc>(sum, 0, 256 * Divisor - 1);
+    return static_cast<std::uint8_t>(static_cast<std::make_unsigned_t<Acc>>(clamped) / Divisor);
 }
 
 // The kernel laid over the bordered rows at byte i of the output row: tap T reads kernel row
 // T / size at the pixel T % size to the right of the window's left edge, in the same channel.
+// Every partial sum is narrowed back to the accumulator, so the vectoriser keeps its lanes.
 template <std::size_t F, std::size_t... T>
-inline int Sum(const std::array<const std::uint8_t*, 5>& rows, int i, std::index_sequence<T...>) {
+inline Accumulator<F> Sum(const std::array<const std::uint8_t*, 5>& rows, int i,
+                          std::index_sequence<T...>) {
+    using Acc = Accumulator<F>;
     constexpr FilterKernel k = kTurned<F>;
-    return (0 + ... + (k.taps[T] * int(rows[T / k.size][i + int(T % k.size) * kChannels])));
+    Acc sum = 0;
+    ((sum = Acc(sum + Acc(k.taps[T]) * Acc(rows[T / k.size][i + int(T % k.size) * kChannels]))),
+     ...);
+    return sum;
 }
 
 template <std::size_t F>
 void FilterRow(std::array<const std::uint8_t*, 5> rows, std::uint8_t* __restrict out, int bytes) {
     constexpr FilterKernel k = kTurned<F>;
     constexpr auto taps = std::make_index_sequence<std::size_t(k.size * k.size)>();
+    // The output row never overlaps the bordered rows, which are copies.
+#pragma GCC ivdep
     for (int i = 0; i < bytes; ++i)
         out[i] = Saturate<k.divisor>(Sum<F>(rows, i, taps));
 }

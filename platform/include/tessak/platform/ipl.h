@@ -66,7 +66,9 @@ struct IplImage {
     int BorderConst[4];
 };
 
-enum IplFilter {
+// A fixed underlying type, so that any int a caller casts to it is a value iplFixedFilter can
+// refuse.
+enum IplFilter : int {
     IPL_PREWITT_3x3_V = 0,
     IPL_PREWITT_3x3_H,
     IPL_SOBEL_3x3_V,
