@@ -1,0 +1,8 @@
+// Everything of the platform layer's system interface in one include.
+#pragma once
+
+#include "tessak/platform/kernel.h"
+#include "tessak/platform/types.h"
+#include "tessak/platform/winerror.h"
+#include "tessak/platform/wingdi.h"
+#include "tessak/platform/winuser.h"

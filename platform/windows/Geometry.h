@@ -1,0 +1,20 @@
+// Frames, client areas and coordinates.
+#pragma once
+
+#include "windows/WindowTable.h"
+
+namespace tessak::platform {
+
+// How far the non-client area reaches in from each edge of the window rectangle.
+RECT NonClientInsets(DWORD style, DWORD exStyle, bool dialogClass);
+RECT NonClientInsets(const Window& window);
+
+// The client area's size as a rectangle at (0, 0); never negative.
+RECT ClientRectOf(const Window& window);
+
+// With the table's lock held: where the window's client area and window rectangle lie on the
+// screen.
+POINT ClientOriginOnScreen(WindowTable& table, const Window& window);
+RECT ScreenRectOf(WindowTable& table, const Window& window);
+
+} // namespace tessak::platform

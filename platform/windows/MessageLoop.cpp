@@ -1,0 +1,148 @@
+// Taking messages out of the calling thread's queue, and waiting while serving sends.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "kernel/Waitable.h"
+#include "windows/Messages.h"
+#include "windows/WindowTable.h"
+
+namespace tp = tessak::platform;
+
+namespace {
+
+const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
+
+bool WindowExists(HWND window) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    return table.Find(window) != nullptr;
+}
+
+// A window filter must be null, -1, or a window of the calling thread.
+bool ValidFilter(HWND window) {
+    if (!window || window == kThreadMessagesOnly) return true;
+    auto found = tp::LookupWindow(window);
+    if (found && found->threadId == GetCurrentThreadId()) return true;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+}
+
+std::optional<MSG> PaintMessage(tp::MessageQueue& queue, const tp::MessageFilter& filter) {
+    for (HWND window : queue.WindowsToPaint()) {
+        if (!WindowExists(window)) {
+            queue.PaintDone(window);
+            continue;
+        }
+        MSG msg{window, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
+        if (filter.Matches(msg)) return msg;
+    }
+    return std::nullopt;
+}
+
+// One look at the queue in the system's order: sent messages (handled here), posted ones, the
+// quit request, then painting.
+std::optional<MSG> LookOnce(tp::MessageQueue& queue, const tp::MessageFilter& filter, bool remove) {
+    tp::ServeSentMessages(queue);
+    if (auto posted = queue.TakePosted(filter, remove, WindowExists)) return posted;
+    if (auto quit = queue.TakeQuit(remove))
+        return MSG{nullptr, WM_QUIT, static_cast<WPARAM>(*quit), 0, GetTickCount(), {0, 0}};
+    return PaintMessage(queue, filter);
+}
+
+} // namespace
+
+BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    if (!ValidFilter(window)) return -1;
+    tp::MessageQueue& queue = tp::CurrentQueue();
+    const tp::MessageFilter filter{window, filterMin, filterMax};
+    const std::array<tp::Waitable*, 1> arrival{&queue.ArrivalSignal()};
+    for (;;) {
+        // Taking the arrival signal before looking means nothing that arrives after the look
+        // can be missed.
+        queue.ArrivalSignal().TryAcquire();
+        if (auto found = LookOnce(queue, filter, true)) {
+            *msg = *found;
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        }
+        tp::WaitForAny(arrival, std::nullopt);
+    }
+}
+
+BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!ValidFilter(window)) return FALSE;
+    tp::MessageQueue& queue = tp::CurrentQueue();
+    // A look takes the arrival signal, so a WaitMessage after it waits for something new.
+    queue.ArrivalSignal().TryAcquire();
+    auto found = LookOnce(queue, tp::MessageFilter{window, filterMin, filterMax},
+                          (removeFlags & PM_REMOVE) != 0);
+    if (!found) return FALSE;
+    *msg = *found;
+    return TRUE;
+}
+
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (!msg || !msg->hwnd) return 0;
+    auto window = tp::LookupWindow(msg->hwnd);
+    if (!window) return 0;
+    if (window->threadId != GetCurrentThreadId()) {
+        SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+        return 0;
+    }
+    return tp::CallProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL WaitMessage() {
+    tp::MessageQueue& queue = tp::CurrentQueue();
+    const std::array<tp::Waitable*, 1> arrival{&queue.ArrivalSignal()};
+    tp::WaitForAny(arrival, std::nullopt);
+    return TRUE;
+}
+
+DWORD WaitForSingleObjectServingSends(HANDLE object, DWORD milliseconds) {
+    auto waitable = tp::LookupHandleAs<tp::Waitable>(object);
+    if (!waitable) return WAIT_FAILED;
+    tp::MessageQueue& queue = tp::CurrentQueue();
+    const std::array<tp::Waitable*, 2> objects{waitable.get(), &queue.SentSignal()};
+    const auto deadline = tp::DeadlineAfter(milliseconds);
+    for (;;) {
+        auto index = tp::WaitForAny(objects, deadline);
+        if (!index) return WAIT_TIMEOUT;
+        if (*index == 0) return WAIT_OBJECT_0;
+        tp::ServeSentMessages(queue);
+    }
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                DWORD milliseconds, DWORD wakeMask) {
+    if (waitAll || count >= MAXIMUM_WAIT_OBJECTS || (count > 0 && !handles)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    std::vector<std::shared_ptr<tp::Waitable>> held;
+    std::vector<tp::Waitable*> objects;
+    for (DWORD i = 0; i < count; ++i) {
+        auto object = tp::LookupHandleAs<tp::Waitable>(handles[i]);
+        if (!object) return WAIT_FAILED;
+        objects.push_back(object.get());
+        held.push_back(std::move(object));
+    }
+    tp::MessageQueue& queue = tp::CurrentQueue();
+    if (wakeMask & QS_SENDMESSAGE) objects.push_back(&queue.SentSignal());
+    if (wakeMask & ~QS_SENDMESSAGE) objects.push_back(&queue.ArrivalSignal());
+    auto index = tp::WaitForAny(objects, tp::DeadlineAfter(milliseconds));
+    if (!index) return WAIT_TIMEOUT;
+    return WAIT_OBJECT_0 + static_cast<DWORD>(std::min<std::size_t>(*index, count));
+}

@@ -1,0 +1,124 @@
+#include "windows/MessageQueue.h"
+
+#include <algorithm>
+
+namespace tessak::platform {
+
+void SentMessage::Complete(LRESULT answer) {
+    std::call_once(completed_, [&] {
+        result = answer;
+        done.Set();
+    });
+}
+
+bool MessageFilter::Matches(const MSG& msg) const {
+    if (window == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) {
+        if (msg.hwnd) return false;
+    } else if (window && msg.hwnd != window) {
+        return false;
+    }
+    if (min == 0 && max == 0) return true;
+    return msg.message >= min && msg.message <= max;
+}
+
+bool MessageQueue::Post(const MSG& msg) {
+    std::lock_guard lock(mutex_);
+    if (ended_) return false;
+    posted_.push_back(msg);
+    arrival_.Set();
+    return true;
+}
+
+bool MessageQueue::Send(std::shared_ptr<SentMessage> message) {
+    std::lock_guard lock(mutex_);
+    if (ended_) return false;
+    sent_.push_back(std::move(message));
+    sentSignal_.Set();
+    arrival_.Set();
+    return true;
+}
+
+void MessageQueue::CancelSendsTo(HWND window) {
+    std::vector<std::shared_ptr<SentMessage>> cancelled;
+    {
+        std::lock_guard lock(mutex_);
+        auto addressed = [window](const auto& sent) { return sent->window == window; };
+        std::copy_if(sent_.begin(), sent_.end(), std::back_inserter(cancelled), addressed);
+        std::erase_if(sent_, addressed);
+        if (sent_.empty()) sentSignal_.Clear();
+    }
+    for (auto& sent : cancelled)
+        sent->Complete(0);
+}
+
+std::shared_ptr<SentMessage> MessageQueue::TakeSent() {
+    std::lock_guard lock(mutex_);
+    if (sent_.empty()) return nullptr;
+    auto message = std::move(sent_.front());
+    sent_.pop_front();
+    if (sent_.empty()) sentSignal_.Clear();
+    return message;
+}
+
+std::optional<MSG> MessageQueue::TakePosted(const MessageFilter& filter, bool remove,
+                                            const std::function<bool(HWND)>& alive) {
+    std::lock_guard lock(mutex_);
+    for (auto it = posted_.begin(); it != posted_.end();) {
+        if (it->hwnd && !alive(it->hwnd)) {
+            it = posted_.erase(it);
+            continue;
+        }
+        if (filter.Matches(*it)) {
+            MSG msg = *it;
+            if (remove) posted_.erase(it);
+            return msg;
+        }
+        ++it;
+    }
+    return std::nullopt;
+}
+
+void MessageQueue::PostQuit(int exitCode) {
+    std::lock_guard lock(mutex_);
+    quit_ = exitCode;
+    arrival_.Set();
+}
+
+std::optional<int> MessageQueue::TakeQuit(bool remove) {
+    std::lock_guard lock(mutex_);
+    auto quit = quit_;
+    if (remove) quit_.reset();
+    return quit;
+}
+
+void MessageQueue::NeedPaint(HWND window) {
+    std::lock_guard lock(mutex_);
+    if (std::find(toPaint_.begin(), toPaint_.end(), window) == toPaint_.end())
+        toPaint_.push_back(window);
+    arrival_.Set();
+}
+
+void MessageQueue::PaintDone(HWND window) {
+    std::lock_guard lock(mutex_);
+    std::erase(toPaint_, window);
+}
+
+std::vector<HWND> MessageQueue::WindowsToPaint() {
+    std::lock_guard lock(mutex_);
+    return toPaint_;
+}
+
+void MessageQueue::End() {
+    std::deque<std::shared_ptr<SentMessage>> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        waiting.swap(sent_);
+        posted_.clear();
+        sentSignal_.Clear();
+    }
+    for (auto& sent : waiting)
+        sent->Complete(0);
+}
+
+} // namespace tessak::platform

@@ -1,0 +1,98 @@
+// One thread's message queue: posted messages in order, messages sent from other threads, the
+// quit request and the windows waiting to be painted.
+//
+// Any thread may post or send to a queue; only its thread takes messages out. The queue ends
+// with its thread: from then on posts and sends are refused, and sends still waiting are
+// answered with 0, so no sender waits for a thread that is gone.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "kernel/Event.h"
+#include "tessak/platform/winuser.h"
+
+namespace tessak::platform {
+
+// A message sent from another thread, waiting for its answer. A task, when given, runs on the
+// owning thread in place of the window procedure (work that must happen there).
+struct SentMessage {
+    HWND window = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::function<LRESULT()> task;
+    LRESULT result = 0;
+    Event done{Event::Reset::Manual, false};
+
+    // Gives the answer and releases the sender; only the first answer counts.
+    void Complete(LRESULT answer);
+
+private:
+    std::once_flag completed_;
+};
+
+struct MessageFilter {
+    HWND window = nullptr; // null: every message; (HWND)-1: thread messages only
+    UINT min = 0;
+    UINT max = 0;
+    bool Matches(const MSG& msg) const;
+};
+
+class MessageQueue {
+public:
+    explicit MessageQueue(DWORD threadId) : threadId_(threadId) {}
+
+    DWORD ThreadId() const { return threadId_; }
+
+    // From any thread. False once the queue has ended.
+    bool Post(const MSG& msg);
+    bool Send(std::shared_ptr<SentMessage> message);
+    // Answers 0 to every waiting send addressed to the window.
+    void CancelSendsTo(HWND window);
+
+    // From the owning thread.
+    std::shared_ptr<SentMessage> TakeSent();
+    // The first posted message the filter takes whose window `alive` accepts (messages for
+    // windows it rejects are dropped on the way); removed only when asked.
+    std::optional<MSG> TakePosted(const MessageFilter& filter, bool remove,
+                                  const std::function<bool(HWND)>& alive);
+    void PostQuit(int exitCode);
+    std::optional<int> TakeQuit(bool remove);
+    void NeedPaint(HWND window);
+    void PaintDone(HWND window);
+    std::vector<HWND> WindowsToPaint();
+    // Set while sends wait; stays set until they are all taken.
+    Waitable& SentSignal() { return sentSignal_; }
+    // Set by every arrival; taking the signal clears it.
+    Waitable& ArrivalSignal() { return arrival_; }
+
+    // Called once, as the owning thread ends.
+    void End();
+
+private:
+    const DWORD threadId_;
+    std::mutex mutex_;
+    bool ended_ = false;
+    std::deque<MSG> posted_;
+    std::deque<std::shared_ptr<SentMessage>> sent_;
+    std::optional<int> quit_;
+    std::vector<HWND> toPaint_;
+    Event sentSignal_{Event::Reset::Manual, false};
+    Event arrival_{Event::Reset::Automatic, false};
+};
+
+// The calling thread's queue, made on first use; it ends when the thread does.
+MessageQueue& CurrentQueue();
+// The calling thread's queue if it has one.
+MessageQueue* ExistingCurrentQueue();
+// The queue of a running thread, or null.
+std::shared_ptr<MessageQueue> QueueOfThread(DWORD threadId);
+// Shares the calling thread's queue (made on first use).
+std::shared_ptr<MessageQueue> SharedCurrentQueue();
+
+} // namespace tessak::platform

@@ -1,0 +1,125 @@
+#include "windows/Messages.h"
+
+#include <array>
+
+#include "kernel/Waitable.h"
+#include "windows/WindowTable.h"
+
+namespace tessak::platform {
+namespace {
+
+struct Target {
+    std::shared_ptr<MessageQueue> queue;
+    DWORD threadId = 0;
+};
+
+std::optional<Target> TargetOf(HWND window) {
+    WindowTable& table = Windows();
+    std::lock_guard lock(table.Mutex());
+    Window* found = table.Find(window);
+    if (!found) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return std::nullopt;
+    }
+    return Target{found->queue, found->threadId};
+}
+
+// Waits for the answer, serving sends addressed to the calling thread meanwhile, so that two
+// threads sending to each other both make progress.
+LRESULT SendAndWait(MessageQueue& target, std::shared_ptr<SentMessage> sent) {
+    if (!target.Send(sent)) return 0;
+    MessageQueue& own = CurrentQueue();
+    const std::array<Waitable*, 2> objects{&sent->done, &own.SentSignal()};
+    for (;;) {
+        if (WaitForAny(objects, std::nullopt) == 0) return sent->result;
+        ServeSentMessages(own);
+    }
+}
+
+// Answers the sender even when the procedure throws.
+class CompletionGuard {
+public:
+    explicit CompletionGuard(SentMessage& sent) : sent_(sent) {}
+    ~CompletionGuard() { sent_.Complete(result); }
+    CompletionGuard(const CompletionGuard&) = delete;
+    CompletionGuard& operator=(const CompletionGuard&) = delete;
+    LRESULT result = 0;
+
+private:
+    SentMessage& sent_;
+};
+
+} // namespace
+
+LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC procedure = nullptr;
+    {
+        WindowTable& table = Windows();
+        std::lock_guard lock(table.Mutex());
+        Window* found = table.Find(window);
+        if (!found) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        procedure = found->procedure;
+    }
+    return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+void ServeSentMessages(MessageQueue& queue) {
+    while (auto sent = queue.TakeSent()) {
+        CompletionGuard guard(*sent);
+        guard.result = sent->task
+                           ? sent->task()
+                           : CallProcedure(sent->window, sent->message, sent->wParam, sent->lParam);
+    }
+}
+
+LRESULT RunOnOwnerThread(HWND window, std::function<LRESULT()> task) {
+    auto target = TargetOf(window);
+    if (!target) return 0;
+    if (target->threadId == GetCurrentThreadId()) return task();
+    auto sent = std::make_shared<SentMessage>();
+    sent->window = window;
+    sent->task = std::move(task);
+    return SendAndWait(*target->queue, std::move(sent));
+}
+
+} // namespace tessak::platform
+
+namespace tp = tessak::platform;
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto target = tp::TargetOf(window);
+    if (!target) return 0;
+    if (target->threadId == GetCurrentThreadId())
+        return tp::CallProcedure(window, message, wParam, lParam);
+    auto sent = std::make_shared<tp::SentMessage>();
+    sent->window = window;
+    sent->message = message;
+    sent->wParam = wParam;
+    sent->lParam = lParam;
+    return tp::SendAndWait(*target->queue, std::move(sent));
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const MSG msg{window, message, wParam, lParam, GetTickCount(), {0, 0}};
+    if (!window) return tp::CurrentQueue().Post(msg);
+    auto target = tp::TargetOf(window);
+    if (!target) return FALSE;
+    if (target->queue->Post(msg)) return TRUE;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+}
+
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto queue = tp::QueueOfThread(threadId);
+    if (queue && queue->Post(MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}}))
+        return TRUE;
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return FALSE;
+}
+
+void PostQuitMessage(int exitCode) {
+    tp::CurrentQueue().PostQuit(exitCode);
+}

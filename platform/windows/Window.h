@@ -1,0 +1,49 @@
+// One window: what the window layer keeps of it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/Surface.h"
+#include "tessak/platform/winuser.h"
+#include "windows/WindowClass.h"
+
+namespace tessak::platform {
+
+class MessageQueue;
+
+enum class WindowState { Alive, Destroying, Destroyed };
+
+struct Window {
+    // Fixed at creation.
+    HWND handle = nullptr;
+    DWORD threadId = 0;
+    std::shared_ptr<MessageQueue> queue;
+    std::shared_ptr<const WindowClass> windowClass;
+
+    // Guarded by the window table's lock. `state` is written only by the owning thread, which
+    // may therefore read it without the lock.
+    WindowState state = WindowState::Alive;
+    WNDPROC procedure = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{}; // a child's in its parent's client coordinates, any other in screen ones
+    std::string text;
+    HWND parent = nullptr;      // a child's parent or an owned window's owner
+    std::vector<HWND> children; // WS_CHILD windows only, topmost first
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    LONG_PTR userData = 0;
+    std::vector<BYTE> extra;
+    RECT invalid{}; // the area waiting for WM_PAINT; empty when none
+    bool eraseNeeded = false;
+
+    // The owning thread's alone.
+    Surface surface;
+
+    bool IsChild() const { return (style & WS_CHILD) != 0; }
+    bool IsDialogClass() const { return windowClass && windowClass->name == kDialogClassName; }
+};
+
+} // namespace tessak::platform

@@ -1,0 +1,89 @@
+// Parents, owners, children and dialog items.
+#include <algorithm>
+
+#include "windows/WindowTable.h"
+
+namespace tp = tessak::platform;
+
+HWND GetParent(HWND window) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    tp::Window* found = table.Find(window);
+    if (!found) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return found->parent;
+}
+
+HWND SetParent(HWND child, HWND newParent) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    tp::Window* window = table.Find(child);
+    if (!window || (newParent && !table.Find(newParent)) || newParent == child) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    const HWND before = window->parent;
+    std::erase(table.SiblingsOf(*window), child);
+    window->parent = newParent;
+    if (newParent)
+        window->style |= WS_CHILD;
+    else
+        window->style &= ~WS_CHILD;
+    auto& siblings = table.SiblingsOf(*window);
+    siblings.insert(siblings.begin(), child);
+    return before;
+}
+
+BOOL IsChild(HWND parent, HWND window) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    for (tp::Window* w = table.Find(window); w && w->IsChild(); w = table.Find(w->parent))
+        if (w->parent == parent) return TRUE;
+    return FALSE;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    tp::Window* parent = table.Find(dialog);
+    if (!parent) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    for (HWND child : parent->children)
+        if (tp::Window* w = table.Find(child); w && w->id == id) return child;
+    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND window) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    tp::Window* found = table.Find(window);
+    if (!found) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return found->IsChild() ? static_cast<int>(found->id) : 0;
+}
+
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND item = GetDlgItem(dialog, id);
+    return item ? SendMessageA(item, message, wParam, lParam) : 0;
+}
+
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
+    HWND item = GetDlgItem(dialog, id);
+    return item ? SetWindowTextA(item, text) : FALSE;
+}
+
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size) {
+    HWND item = GetDlgItem(dialog, id);
+    if (!item) {
+        if (text && size > 0) text[0] = '\0';
+        return 0;
+    }
+    return static_cast<UINT>(GetWindowTextA(item, text, size));
+}

@@ -1,0 +1,271 @@
+#include "windows/WindowPosition.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "drawing/GdiObjects.h"
+#include "windows/Activation.h"
+#include "windows/DisplayNotify.h"
+#include "windows/Geometry.h"
+#include "windows/Messages.h"
+
+namespace tessak::platform {
+namespace {
+
+// Returns the previous visibility, or nullopt when the window is gone or already as asked.
+std::optional<bool> ChangeVisibility(HWND handle, bool visible, Activation activation) {
+    WindowTable& table = Windows();
+    std::lock_guard lock(table.Mutex());
+    Window* window = table.Find(handle);
+    if (!window) return std::nullopt;
+    const bool before = (window->style & WS_VISIBLE) != 0;
+    if (visible)
+        window->style |= WS_VISIBLE;
+    else
+        window->style &= ~WS_VISIBLE;
+    if (visible && activation == Activation::Activate && !window->IsChild())
+        ActivateLocked(table, handle);
+    if (!visible) ReplaceActiveLocked(table, handle);
+    return before;
+}
+
+bool IsVisibleNow(HWND handle) {
+    WindowTable& table = Windows();
+    std::lock_guard lock(table.Mutex());
+    Window* window = table.Find(handle);
+    return window && (window->style & WS_VISIBLE);
+}
+
+bool ActivatesOnShow(int command) {
+    return command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
+           command != SW_MINIMIZE;
+}
+
+struct Resize {
+    bool moved = false;
+    bool sized = false;
+    RECT client{};
+    COLORREF background = 0;
+};
+
+std::optional<Resize> ApplyPositionLocked(WindowTable& table, const WINDOWPOS& pos) {
+    Window* window = table.Find(pos.hwnd);
+    if (!window) return std::nullopt;
+    Resize result;
+    RECT& rect = window->rect;
+    const RECT before = rect;
+    if (!(pos.flags & SWP_NOMOVE))
+        rect = RECT{pos.x, pos.y, pos.x + (before.right - before.left),
+                    pos.y + (before.bottom - before.top)};
+    if (!(pos.flags & SWP_NOSIZE)) {
+        rect.right = rect.left + std::max(pos.cx, 0);
+        rect.bottom = rect.top + std::max(pos.cy, 0);
+    }
+    result.moved = rect.left != before.left || rect.top != before.top;
+    result.sized = rect.right - rect.left != before.right - before.left ||
+                   rect.bottom - rect.top != before.bottom - before.top;
+    if (!(pos.flags & SWP_NOZORDER)) PlaceInZOrderLocked(table, *window, pos.hwndInsertAfter);
+    if (!(pos.flags & SWP_NOACTIVATE) && !window->IsChild()) ActivateLocked(table, pos.hwnd);
+    result.client = ClientRectOf(*window);
+    result.background = BackgroundColour(window->windowClass->info.hbrBackground);
+    return result;
+}
+
+LRESULT SetPositionOnOwner(WINDOWPOS pos) {
+    CallProcedure(pos.hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    std::optional<Resize> change;
+    std::shared_ptr<Window> window;
+    {
+        WindowTable& table = Windows();
+        std::lock_guard lock(table.Mutex());
+        change = ApplyPositionLocked(table, pos);
+        window = table.FindShared(pos.hwnd);
+    }
+    if (!change) return FALSE;
+    if (change->sized)
+        window->surface.Resize(change->client.right, change->client.bottom, change->background);
+    if (pos.flags & SWP_SHOWWINDOW)
+        SetVisible(pos.hwnd, Visibility::Shown, Activation::Keep, Announce::WithShowWindow);
+    if (pos.flags & SWP_HIDEWINDOW)
+        SetVisible(pos.hwnd, Visibility::Hidden, Activation::Keep, Announce::WithShowWindow);
+    if (change->moved || change->sized) NotifyMoved(pos.hwnd);
+    if (!change->moved) pos.flags |= SWP_NOMOVE;
+    if (!change->sized) pos.flags |= SWP_NOSIZE;
+    CallProcedure(pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    return TRUE;
+}
+
+HWND Related(WindowTable& table, Window& window, UINT relation) {
+    if (relation == GW_OWNER) return window.IsChild() ? nullptr : window.parent;
+    if (relation == GW_CHILD) return window.children.empty() ? nullptr : window.children.front();
+    const std::vector<HWND>& siblings = table.SiblingsOf(window);
+    auto at = std::find(siblings.begin(), siblings.end(), window.handle);
+    if (siblings.empty() || at == siblings.end()) return nullptr;
+    switch (relation) {
+    case GW_HWNDFIRST:
+        return siblings.front();
+    case GW_HWNDLAST:
+        return siblings.back();
+    case GW_HWNDNEXT:
+        return at + 1 == siblings.end() ? nullptr : *(at + 1);
+    case GW_HWNDPREV:
+        return at == siblings.begin() ? nullptr : *(at - 1);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool SetVisible(HWND handle, Visibility visibility, Activation activation, Announce announce) {
+    const bool visible = visibility == Visibility::Shown;
+    if (IsVisibleNow(handle) == visible) {
+        if (visible && activation == Activation::Activate) SetActiveWindow(handle);
+        return visible;
+    }
+    if (announce == Announce::WithShowWindow)
+        CallProcedure(handle, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+    auto before = ChangeVisibility(handle, visible, activation);
+    if (!before) return false;
+    NotifyShown(handle, visible);
+    return *before;
+}
+
+} // namespace tessak::platform
+
+namespace tp = tessak::platform;
+
+BOOL ShowWindow(HWND window, int command) {
+    return static_cast<BOOL>(tp::RunOnOwnerThread(window, [window, command]() -> LRESULT {
+        const auto visibility = command == SW_HIDE ? tp::Visibility::Hidden : tp::Visibility::Shown;
+        const auto activation =
+            tp::ActivatesOnShow(command) ? tp::Activation::Activate : tp::Activation::Keep;
+        return tp::SetVisible(window, visibility, activation, tp::Announce::WithShowWindow);
+    }));
+}
+
+BOOL IsWindowVisible(HWND window) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    for (tp::Window* w = table.Find(window); w; w = w->IsChild() ? table.Find(w->parent) : nullptr)
+        if (!(w->style & WS_VISIBLE)) return FALSE;
+    return table.Find(window) ? TRUE : FALSE;
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+    const WINDOWPOS pos{window, insertAfter, x, y, width, height, flags};
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return static_cast<BOOL>(
+        tp::RunOnOwnerThread(window, [pos] { return tp::SetPositionOnOwner(pos); }));
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND SetActiveWindow(HWND window) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    if (!table.Find(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return tp::ActivateLocked(table, window);
+}
+
+namespace {
+
+// The window if it belongs to the calling thread.
+HWND IfCallersOwn(HWND window) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    tp::Window* found = table.Find(window);
+    return found && found->threadId == GetCurrentThreadId() ? window : nullptr;
+}
+
+} // namespace
+
+HWND GetActiveWindow() {
+    HWND active = nullptr;
+    {
+        std::lock_guard lock(tp::Windows().Mutex());
+        active = tp::Windows().active;
+    }
+    return IfCallersOwn(active);
+}
+
+HWND GetForegroundWindow() {
+    std::lock_guard lock(tp::Windows().Mutex());
+    return tp::Windows().active;
+}
+
+BOOL SetForegroundWindow(HWND window) {
+    return SetActiveWindow(window) != nullptr || GetForegroundWindow() == window;
+}
+
+HWND SetFocus(HWND window) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    if (window && !table.Find(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return std::exchange(table.focus, window);
+}
+
+HWND GetFocus() {
+    HWND focus = nullptr;
+    {
+        std::lock_guard lock(tp::Windows().Mutex());
+        focus = tp::Windows().focus;
+    }
+    return IfCallersOwn(focus);
+}
+
+HWND GetWindow(HWND window, UINT relation) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    tp::Window* found = table.Find(window);
+    if (!found) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return tp::Related(table, *found, relation);
+}
+
+HWND GetTopWindow(HWND parent) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    if (!parent) return table.TopLevel().empty() ? nullptr : table.TopLevel().front();
+    tp::Window* found = table.Find(parent);
+    if (!found || found->children.empty()) return nullptr;
+    return found->children.front();
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+    bool wasDisabled = false;
+    {
+        tp::WindowTable& table = tp::Windows();
+        std::lock_guard lock(table.Mutex());
+        tp::Window* found = table.Find(window);
+        if (!found) return FALSE;
+        wasDisabled = (found->style & WS_DISABLED) != 0;
+        if (enable)
+            found->style &= ~WS_DISABLED;
+        else
+            found->style |= WS_DISABLED;
+    }
+    if (wasDisabled == !enable) return wasDisabled;
+    SendMessageA(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    tp::Window* found = table.Find(window);
+    return found && !(found->style & WS_DISABLED);
+}

@@ -1,0 +1,80 @@
+// Captions: kept by DefWindowProcA, reached through WM_SETTEXT and WM_GETTEXT.
+#include <cstring>
+
+#include "windows/DisplayNotify.h"
+#include "windows/WindowTable.h"
+#include "windows/WindowText.h"
+
+namespace tessak::platform {
+
+LRESULT StoreText(HWND handle, LPCSTR text) {
+    {
+        WindowTable& table = Windows();
+        std::lock_guard lock(table.Mutex());
+        Window* window = table.Find(handle);
+        if (!window) return FALSE;
+        window->text = text ? text : "";
+    }
+    NotifyCaptioned(handle);
+    return TRUE;
+}
+
+std::string StoredText(HWND handle) {
+    WindowTable& table = Windows();
+    std::lock_guard lock(table.Mutex());
+    Window* window = table.Find(handle);
+    return window ? window->text : std::string();
+}
+
+LRESULT CopyText(const std::string& text, LPSTR buffer, WPARAM size) {
+    if (!buffer || size == 0) return 0;
+    const std::size_t copied = std::min<std::size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
+    return static_cast<LRESULT>(copied);
+}
+
+} // namespace tessak::platform
+
+namespace tp = tessak::platform;
+
+BOOL SetWindowTextA(HWND window, LPCSTR text) {
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
+
+namespace {
+
+bool OwnedByCaller(HWND window) {
+    return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
+
+} // namespace
+
+// A window of another thread is not asked: its stored text is read, as the system does, so
+// that a busy or blocked owner cannot hold the caller up.
+int GetWindowTextA(HWND window, LPSTR text, int size) {
+    if (text && size > 0) text[0] = '\0';
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (!text || size <= 0) return 0;
+    if (OwnedByCaller(window))
+        return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size),
+                                             reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(tp::CopyText(tp::StoredText(window), text, static_cast<WPARAM>(size)));
+}
+
+int GetWindowTextLengthA(HWND window) {
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (OwnedByCaller(window))
+        return static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
+    return static_cast<int>(tp::StoredText(window).size());
+}

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "TestWindow.h"
+
+namespace {
+
+using namespace testing_windows;
+
+constexpr UINT kAsk = WM_USER + 1;
+constexpr UINT kHold = WM_USER + 2;
+
+// A thread that owns one window and pumps messages until the window is closed.
+class WindowThread {
+public:
+    explicit WindowThread(Handler::Reaction react)
+        : handler_([this, react](HWND w, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+              if (m == WM_DESTROY) PostQuitMessage(0);
+              return react ? react(w, m, wp, lp) : std::nullopt;
+          }),
+          thread_([this] {
+              window_ = CreateTestWindow(&handler_);
+              ready_.Set();
+              RunMessageLoop();
+          }) {
+        ready_.Wait();
+    }
+    ~WindowThread() {
+        PostMessageA(window_, WM_CLOSE, 0, 0);
+        thread_.Join();
+    }
+    HWND Window() const { return window_; }
+    DWORD ThreadId() const { return thread_.Id(); }
+    Handler& GetHandler() { return handler_; }
+
+private:
+    Handler handler_;
+    TestEvent ready_;
+    HWND window_ = nullptr;
+    PlatformThread thread_;
+};
+
+TEST(SendMessage, SameThreadCallsTheProcedureDirectly) {
+    DWORD handledOn = 0;
+    Handler handler([&](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+        if (m != kAsk) return std::nullopt;
+        handledOn = GetCurrentThreadId();
+        return static_cast<LRESULT>(w + static_cast<WPARAM>(l));
+    });
+    HWND window = CreateTestWindow(&handler);
+    EXPECT_EQ(SendMessageA(window, kAsk, 40, 2), 42);
+    EXPECT_EQ(handledOn, GetCurrentThreadId());
+    DestroyWindow(window);
+}
+
+TEST(SendMessage, OtherThreadBlocksUntilHandledAndReturnsTheResult) {
+    std::atomic<bool> handled{false};
+    std::atomic<DWORD> handledOn{0};
+    WindowThread target([&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m != kAsk) return std::nullopt;
+        handledOn = GetCurrentThreadId();
+        handled = true;
+        return static_cast<LRESULT>(w * 2);
+    });
+    EXPECT_EQ(SendMessageA(target.Window(), kAsk, 21, 0), 42);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(handledOn, target.ThreadId());
+}
+
+// Each thread sends to the other's window while the other is itself blocked in a send; each
+// blocked sender must serve the other's send.
+TEST(SendMessage, TwoThreadsSendingToEachOtherDoNotDeadlock) {
+    constexpr int kRounds = 100;
+    Handler::Reaction answer = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (m == kAsk) return static_cast<LRESULT>(w + 1);
+        return std::nullopt;
+    };
+    Handler handlers[2] = {Handler(answer), Handler(answer)};
+    std::atomic<HWND> windows[2]{nullptr, nullptr};
+    TestEvent created[2], done[2], go;
+    std::atomic<LRESULT> results[2]{0, 0};
+    auto body = [&](int self) {
+        return [&, self] {
+            windows[self] = CreateTestWindow(&handlers[self]);
+            created[self].Set();
+            go.Wait();
+            for (int round = 0; round < kRounds; ++round)
+                results[self] += SendMessageA(windows[1 - self], kAsk, 1, 0);
+            done[self].Set();
+            // Stays to serve the other thread's remaining sends.
+            WaitForSingleObjectServingSends(done[1 - self].Handle(), 10000);
+        };
+    };
+    PlatformThread a(body(0));
+    PlatformThread b(body(1));
+    ASSERT_TRUE(created[0].Wait() && created[1].Wait());
+    go.Set();
+    ASSERT_TRUE(a.Join());
+    ASSERT_TRUE(b.Join());
+    EXPECT_EQ(results[0], 2 * kRounds);
+    EXPECT_EQ(results[1], 2 * kRounds);
+}
+
+TEST(SendMessage, ToAWindowOfAnEndedThreadReturnsZero) {
+    Handler handler;
+    HWND window = nullptr;
+    {
+        PlatformThread owner([&] { window = CreateTestWindow(&handler); });
+        ASSERT_TRUE(owner.Join());
+    }
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(SendMessageA(window, kAsk, 0, 0), 0);
+    EXPECT_FALSE(PostMessageA(window, kAsk, 0, 0));
+}
+
+// The owner waits until a send is queued (without handling it), then does what the case says;
+// the sender must come back with 0 and the procedure must never see the message.
+struct PendingSendCase {
+    const char* name;
+    bool destroyWindow; // else the owning thread ends
+};
+
+class PendingSend : public ::testing::TestWithParam<PendingSendCase> {};
+
+TEST_P(PendingSend, ReturnsZeroWhenTheTargetGoesAway) {
+    Handler handler;
+    std::atomic<HWND> window{nullptr};
+    TestEvent created;
+    PlatformThread owner([&] {
+        window = CreateTestWindow(&handler);
+        created.Set();
+        ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_SENDMESSAGE),
+                  WAIT_OBJECT_0);
+        if (GetParam().destroyWindow) DestroyWindow(window);
+    });
+    ASSERT_TRUE(created.Wait());
+    EXPECT_EQ(SendMessageA(window, kAsk, 0, 0), 0);
+    EXPECT_FALSE(handler.Saw(kAsk));
+    EXPECT_TRUE(owner.Join());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PendingSend,
+                         ::testing::Values(PendingSendCase{"WindowDestroyed", true},
+                                           PendingSendCase{"ThreadEnded", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SendMessage, WaitServingSendsHandlesSendsButNotPosts) {
+    TestEvent release;
+    std::atomic<HWND> window{nullptr};
+    Handler handler([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == kAsk) return 7;
+        return std::nullopt;
+    });
+    TestEvent created;
+    std::atomic<DWORD> waited{WAIT_FAILED};
+    PlatformThread owner([&] {
+        window = CreateTestWindow(&handler);
+        created.Set();
+        waited = WaitForSingleObjectServingSends(release.Handle(), 10000);
+    });
+    ASSERT_TRUE(created.Wait());
+    PostMessageA(window, kHold, 0, 0);
+    EXPECT_EQ(SendMessageA(window, kAsk, 0, 0), 7);
+    release.Set();
+    ASSERT_TRUE(owner.Join());
+    EXPECT_EQ(waited, WAIT_OBJECT_0);
+    EXPECT_FALSE(handler.Saw(kHold));
+}
+
+TEST(SendMessage, WaitServingSendsTimesOutAndRejectsBadHandles) {
+    TestEvent never;
+    EXPECT_EQ(WaitForSingleObjectServingSends(never.Handle(), 0), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObjectServingSends(nullptr, 0), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(SendMessage, ToAStaleOrNullHandleReturnsZero) {
+    Handler handler;
+    HWND window = CreateTestWindow(&handler);
+    DestroyWindow(window);
+    for (HWND stale : {window, static_cast<HWND>(nullptr)}) {
+        SetLastError(0);
+        EXPECT_EQ(SendMessageA(stale, kAsk, 0, 0), 0);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    }
+}
+
+} // namespace
