@@ -2,13 +2,9 @@
 // and null plugins, so no sound card is needed).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "AlsaFileDevices.h"
 #include "WaveTestSupport.h"
 #include "tessak/platform/virtual_audio.h"
 
@@ -44,37 +40,25 @@ public:
         output_ = InstallVirtualWaveOut({"Virtual playback"});
     }
     ~VirtualRig() override { UninstallVirtualWaveDevices(); }
-    UINT CaptureId() override { return 0; }
-    UINT PlaybackId() override { return 0; }
+    UINT CaptureId() override { return waveInGetNumDevs() - 1; }
+    UINT PlaybackId() override { return waveOutGetNumDevs() - 1; }
     std::vector<std::int16_t> Played() override { return output_->Played(); }
 
 private:
     std::shared_ptr<VirtualWaveDevice> output_;
 };
 
-// An ALSA configuration of its own: a capture device reading a known raw file and a playback
-// device writing to one, both over the null device.
 class AlsaRig : public Rig {
 public:
-    AlsaRig() {
+    AlsaRig() : devices_(Known(kKnownSamples)) {
         SetWaveDeviceOrder(WaveDeviceOrder::RealThenVirtual);
         UninstallVirtualWaveDevices();
-        char pattern[] = "/tmp/tessak-alsa-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        const auto known = Known(kKnownSamples);
-        std::ofstream(dir_ / "in.raw", std::ios::binary)
-            .write(reinterpret_cast<const char*>(known.data()), known.size() * 2);
-        std::ofstream(dir_ / "asound.conf") << Device("tessak_capture", "Tessak file capture")
-                                            << Device("tessak_playback", "Tessak file playback");
-        setenv("ALSA_CONFIG_PATH", (dir_ / "asound.conf").c_str(), 1);
     }
-    ~AlsaRig() override { std::filesystem::remove_all(dir_); }
-
     UINT CaptureId() override {
         for (UINT id = 0, n = waveInGetNumDevs(); id < n; ++id) {
             WAVEINCAPSA caps{};
             if (waveInGetDevCapsA(id, &caps, sizeof caps) == 0 &&
-                std::string(caps.szPname) == "Tessak file capture")
+                std::string(caps.szPname) == AlsaFileDevices::kCaptureName)
                 return id;
         }
         ADD_FAILURE() << "the file capture device is not listed";
@@ -84,30 +68,16 @@ public:
         for (UINT id = 0, n = waveOutGetNumDevs(); id < n; ++id) {
             WAVEOUTCAPSA caps{};
             if (waveOutGetDevCapsA(id, &caps, sizeof caps) == 0 &&
-                std::string(caps.szPname) == "Tessak file playback")
+                std::string(caps.szPname) == AlsaFileDevices::kPlaybackName)
                 return id;
         }
         ADD_FAILURE() << "the file playback device is not listed";
         return 0;
     }
-    std::vector<std::int16_t> Played() override {
-        std::ifstream in(dir_ / "out.raw", std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-        std::vector<std::int16_t> samples(bytes.size() / 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-        return samples;
-    }
+    std::vector<std::int16_t> Played() override { return devices_.Played(); }
 
 private:
-    std::string Device(const std::string& name, const std::string& description) {
-        const bool capture = name == "tessak_capture";
-        return "pcm." + name +
-               " {\n type plug\n slave.pcm {\n  type file\n  slave.pcm { type null }\n" +
-               "  file \"" + (capture ? std::string("/dev/null") : (dir_ / "out.raw").string()) +
-               "\"\n" + (capture ? "  infile \"" + (dir_ / "in.raw").string() + "\"\n" : "") +
-               "  format raw\n }\n hint { show on\n description \"" + description + "\" }\n}\n";
-    }
-    std::filesystem::path dir_;
+    AlsaFileDevices devices_;
 };
 
 enum class Driver { Virtual, Alsa };
