@@ -1,5 +1,6 @@
 #include "kernel/FileObject.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -17,9 +18,11 @@ void BeginOverlapped(OVERLAPPED* overlapped) {
     if (overlapped->hEvent) ResetEvent(overlapped->hEvent);
 }
 
+// The count is stored before the status, and the status with release order, so that a thread
+// that sees the status (GetOverlappedResult) also sees the count.
 void CompleteOverlapped(OVERLAPPED* overlapped, DWORD error, DWORD bytes) {
-    overlapped->Internal = error;
     overlapped->InternalHigh = bytes;
+    std::atomic_ref(overlapped->Internal).store(error, std::memory_order_release);
     if (overlapped->hEvent) SetEvent(overlapped->hEvent);
 }
 

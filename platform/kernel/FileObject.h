@@ -26,7 +26,7 @@ public:
 // Marks an operation as started: STATUS_PENDING, no bytes, its event reset.
 void BeginOverlapped(OVERLAPPED* overlapped);
 // Records how an operation ended (error ERROR_SUCCESS or another number, and the byte count) and
-// sets its event.
+// sets its event. May be called from any thread.
 void CompleteOverlapped(OVERLAPPED* overlapped, DWORD error, DWORD bytes);
 
 // What CreateFileA was asked to do, as handed to a device opener.
