@@ -72,8 +72,8 @@ void BM_GLap_RawPointer(benchmark::State& state) {
     });
 }
 
-// The same Laplacian summed in a local instead of stored: with int stores into a client array
-// the compiler must assume the stores may change the image's int fields and reloads them.
+// The same Laplacian summed in a local instead of stored: an int store into a client array could
+// change the image's int fields as far as the compiler knows, so it reloads them for every pixel.
 template <typename Op>
 void ClientSum(benchmark::State& state, Op op) {
     const IntelImg& image = Image();

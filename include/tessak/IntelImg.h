@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "tessak/platform/ipl.h"
 
@@ -176,6 +179,16 @@ private:
     float Mag(int x, int y) const {
         const int dx = Dx<C>(x, y);
         const int dy = Dy<C>(x, y);
-        return std::sqrt(static_cast<float>(dx * dx + dy * dy));
+        return SquareRoot(static_cast<float>(dx * dx + dy * dy));
+    }
+
+    // The correctly rounded square root of a non-negative value. std::sqrt would keep a branch
+    // to a library call that sets errno for negative input, which never comes here.
+    static float SquareRoot(float v) {
+#if defined(__SSE__)
+        return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(v)));
+#else
+        return std::sqrt(v);
+#endif
     }
 };
