@@ -1,6 +1,6 @@
 // Resources: modules of compiled resources (.res data), finding and loading resources by type and
-// name, menus, icons, version blocks, dialog templates, and the resource chain through which an
-// application and its extension libraries share them.
+// name, menus, icons, version blocks, dialog templates and the dialog boxes made from them, and
+// the resource chain through which an application and its extension libraries share them.
 //
 // Thread safety: every function here may be called from any thread. A module's .res bytes are
 // not copied and must stay valid while the module is registered; resource data returned by
@@ -133,6 +133,35 @@ struct DLGITEMTEMPLATE {
 };
 #pragma pack(pop)
 using LPCDLGTEMPLATEA = const DLGTEMPLATE*;
+
+// Dialog boxes made from templates. The dialog window is of the dialog class (WC_DIALOG, whose
+// procedure is DefDlgProcA) unless the template names a class; its styles are the template's,
+// with WS_EX_DLGMODALFRAME added for DS_MODALFRAME. Sizes and positions in dialog units become
+// pixels by the base units of the template's font: x × base width / 4, y × base height / 8.
+// Each control becomes a child window with its class, text, id, styles and rectangle, in
+// template order. The dialog procedure then gets WM_INITDIALOG (wParam: the first control,
+// lParam: the caller's value), and a template with WS_VISIBLE is shown after that.
+// Null when the template is malformed, a class is unknown, or a window cannot be made.
+using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
+HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent,
+                                DLGPROC dialogProc, LPARAM initParam);
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc,
+                        LPARAM initParam);
+// The dialog class's procedure: the dialog procedure first (a nonzero answer means handled, with
+// the result in DWLP_MSGRESULT), then the dialog defaults, then DefWindowProcA.
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Converts a rectangle in the dialog's dialog units into pixels.
+BOOL MapDialogRect(HWND dialog, LPRECT rect);
+// The base units of 8-point "MS Sans Serif": width in the low word, height in the high word.
+LONG GetDialogBaseUnits();
+
+// The progress bar's messages (class "msctls_progress32").
+inline constexpr UINT PBM_SETRANGE = 0x0401;
+inline constexpr UINT PBM_SETPOS = 0x0402;
+inline constexpr UINT PBM_DELTAPOS = 0x0403;
+inline constexpr UINT PBM_SETSTEP = 0x0404;
+inline constexpr UINT PBM_STEPIT = 0x0405;
+inline constexpr UINT PBM_GETPOS = 0x0408;
 
 namespace tessak::platform {
 

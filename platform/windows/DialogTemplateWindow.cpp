@@ -1,0 +1,220 @@
+// Dialog boxes from templates: the dialog window, its controls, WM_INITDIALOG, and the dialog
+// class's default procedure.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "tessak/platform/resources.h"
+#include "tessak/platform/wingdi.h"
+#include "tessak/platform/winuser.h"
+#include "windows/DialogTemplate.h"
+#include "windows/DialogTemplateUnits.h"
+
+using namespace tessak::platform;
+
+namespace {
+
+struct DialogRequest {
+    HINSTANCE instance;
+    HWND parent;
+    DLGPROC procedure;
+    LPARAM initParam;
+};
+
+// Each dialog's base units, for MapDialogRect; forgotten when the dialog goes.
+class DialogUnitsTable {
+public:
+    void Set(HWND dialog, BaseUnits units) {
+        std::lock_guard lock(mutex_);
+        units_[dialog] = units;
+    }
+    BaseUnits Get(HWND dialog) {
+        std::lock_guard lock(mutex_);
+        auto it = units_.find(dialog);
+        return it == units_.end() ? BaseUnits{} : it->second;
+    }
+    void Forget(HWND dialog) {
+        std::lock_guard lock(mutex_);
+        units_.erase(dialog);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<HWND, BaseUnits> units_;
+};
+
+DialogUnitsTable& DialogUnits() {
+    static auto* table = new DialogUnitsTable;
+    return *table;
+}
+
+LPCSTR ClassOf(const DialogTemplate& dialog) {
+    return dialog.windowClass.empty() ? WC_DIALOG : dialog.windowClass.c_str();
+}
+
+HMENU MenuOf(const DialogTemplate& dialog, HINSTANCE instance) {
+    if (dialog.menuOrdinal) return LoadMenuA(instance, MAKEINTRESOURCEA(*dialog.menuOrdinal));
+    if (!dialog.menuName.empty()) return LoadMenuA(instance, dialog.menuName.c_str());
+    return nullptr;
+}
+
+// The dialog's window rectangle: its client area from the template, grown by the frame its
+// styles give; placed relative to the owner's client area unless DS_ABSALIGN says screen.
+RECT WindowRectOf(const DialogTemplate& dialog, DWORD exStyle, HWND parent) {
+    RECT rect = DialogUnitsToPixels(BaseUnitsOf(dialog), dialog.x, dialog.y, dialog.cx, dialog.cy);
+    if (parent != nullptr && (dialog.style & DS_ABSALIGN) == 0) {
+        POINT origin{0, 0};
+        ClientToScreen(parent, &origin);
+        OffsetRect(&rect, origin.x, origin.y);
+    }
+    AdjustWindowRectEx(&rect, dialog.style, FALSE, exStyle);
+    return rect;
+}
+
+HWND CreateDialogWindow(const DialogTemplate& dialog, const DialogRequest& request) {
+    DWORD exStyle = dialog.exStyle;
+    if (dialog.style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
+    const RECT rect = WindowRectOf(dialog, exStyle, request.parent);
+    HWND window = CreateWindowExA(exStyle, ClassOf(dialog), dialog.caption.c_str(),
+                                  dialog.style & ~WS_VISIBLE, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, request.parent,
+                                  MenuOf(dialog, request.instance), request.instance, nullptr);
+    if (window == nullptr) return nullptr;
+    SetWindowLongPtrA(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(request.procedure));
+    DialogUnits().Set(window, BaseUnitsOf(dialog));
+    return window;
+}
+
+// The controls in template order, or nothing when one cannot be made.
+std::optional<std::vector<HWND>> CreateControls(HWND window, const DialogTemplate& dialog,
+                                                HINSTANCE instance) {
+    const BaseUnits units = BaseUnitsOf(dialog);
+    std::vector<HWND> controls;
+    for (const auto& item : dialog.items) {
+        const RECT rect = DialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
+        std::string text = item.text;
+        if (item.textOrdinal) text = "#" + std::to_string(*item.textOrdinal);
+        const void* creationData = item.creationData.empty() ? nullptr : item.creationData.data();
+        HWND control = CreateWindowExA(item.exStyle, item.className.c_str(), text.c_str(),
+                                       item.style | WS_CHILD, rect.left, rect.top,
+                                       rect.right - rect.left, rect.bottom - rect.top, window,
+                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
+                                       instance, const_cast<void*>(creationData));
+        if (control == nullptr) return std::nullopt;
+        controls.push_back(control);
+    }
+    return controls;
+}
+
+// The first control in template order that takes the focus by tabbing, or the first control.
+HWND FirstTabStop(const std::vector<HWND>& controls) {
+    for (HWND control : controls)
+        if (GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) return control;
+    return controls.empty() ? nullptr : controls.front();
+}
+
+HWND CreateDialogFrom(const DialogTemplate& dialog, const DialogRequest& request) {
+    HWND window = CreateDialogWindow(dialog, request);
+    if (window == nullptr) return nullptr;
+    const auto controls = CreateControls(window, dialog, request.instance);
+    if (!controls) {
+        const DWORD error = GetLastError();
+        DestroyWindow(window);
+        SetLastError(error);
+        return nullptr;
+    }
+    SendMessageA(window, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(*controls)),
+                 request.initParam);
+    if (IsWindow(window) && (dialog.style & WS_VISIBLE)) ShowWindow(window, SW_SHOWNORMAL);
+    return IsWindow(window) ? window : nullptr;
+}
+
+HWND CreateDialogFromBytes(const void* data, std::size_t size, const DialogRequest& request) {
+    const auto dialog = ParseDialogTemplate(data, size);
+    if (!dialog) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    return CreateDialogFrom(*dialog, request);
+}
+
+// Messages whose dialog-procedure answer is the result itself rather than DWLP_MSGRESULT.
+bool AnswersDirectly(UINT message) {
+    return message == WM_INITDIALOG || message == WM_CTLCOLORSTATIC;
+}
+
+bool DialogDefault(HWND dialog, UINT message, LRESULT& result) {
+    if (message == WM_NCDESTROY) DialogUnits().Forget(dialog);
+    if (message != WM_CLOSE) return false;
+    SendMessageA(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    result = 0;
+    return true;
+}
+
+ATOM RegisterDialogClass() {
+    WNDCLASSA dialogClass{};
+    dialogClass.style = CS_DBLCLKS | CS_SAVEBITS;
+    dialogClass.lpfnWndProc = DefDlgProcA;
+    dialogClass.cbWndExtra = DLGWINDOWEXTRA;
+    dialogClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    dialogClass.lpszClassName = "#32770";
+    return RegisterClassA(&dialogClass);
+}
+
+// The dialog class exists as soon as the layer is loaded, as the system's does.
+[[maybe_unused]] const ATOM dialogClassAtom = RegisterDialogClass();
+
+} // namespace
+
+HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent,
+                                DLGPROC dialogProc, LPARAM initParam) {
+    if (dialogTemplate == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    // The caller vouches for the template in memory; its end is where its last item ends.
+    return CreateDialogFromBytes(dialogTemplate, SIZE_MAX / 2,
+                                 {instance, parent, dialogProc, initParam});
+}
+
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc,
+                        LPARAM initParam) {
+    HRSRC found = FindResourceA(instance, templateName, RT_DIALOG);
+    if (found == nullptr) return nullptr;
+    return CreateDialogFromBytes(LockResource(LoadResource(instance, found)),
+                                 SizeofResource(instance, found),
+                                 {instance, parent, dialogProc, initParam});
+}
+
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto procedure = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dialog, DWLP_DLGPROC));
+    if (procedure != nullptr) {
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+        const INT_PTR handled = procedure(dialog, message, wParam, lParam);
+        if (AnswersDirectly(message) && handled != 0) return handled;
+        if (handled != 0) return GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
+    }
+    LRESULT result = 0;
+    if (DialogDefault(dialog, message, result)) return result;
+    return DefWindowProcA(dialog, message, wParam, lParam);
+}
+
+BOOL MapDialogRect(HWND dialog, LPRECT rect) {
+    if (rect == nullptr || !IsWindow(dialog)) {
+        SetLastError(rect == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    // Each edge on its own, as the system maps them.
+    const BaseUnits units = DialogUnits().Get(dialog);
+    const RECT topLeft = DialogUnitsToPixels(units, rect->left, rect->top, 0, 0);
+    const RECT bottomRight = DialogUnitsToPixels(units, rect->right, rect->bottom, 0, 0);
+    *rect = RECT{topLeft.left, topLeft.top, bottomRight.left, bottomRight.top};
+    return TRUE;
+}
+
+LONG GetDialogBaseUnits() {
+    return static_cast<LONG>(MAKELONG(kDialogBaseWidth, kDialogBaseHeight));
+}
