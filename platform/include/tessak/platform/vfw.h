@@ -13,7 +13,7 @@
 #pragma once
 
 #include "tessak/platform/types.h"
-// winuser.h: IsWindow and SendMessageA for the macros below
+#include "tessak/platform/winuser.h"
 
 // ---- Bitmap format header -------------------------------------------------------------------
 
@@ -162,35 +162,76 @@ HWND capCreateCaptureWindowA(LPCSTR windowName, DWORD style, int x, int y, int w
                              HWND parent, int id);
 #define capCreateCaptureWindow capCreateCaptureWindowA
 
-// ---- Convenience macros: each sends its message when the window exists, else yields FALSE ----
+// ---- Convenience forms: each sends its message when the window exists, else yields 0 ----------
 
-#define AVICapSM(window, message, wParam, lParam)                                                  \
-    (IsWindow(window) ? SendMessageA((window), (message), (WPARAM)(wParam), (LPARAM)(lParam)) : 0)
+inline LRESULT AVICapSM(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return IsWindow(window) ? SendMessageA(window, message, wParam, lParam) : 0;
+}
 
-#define capSetCallbackOnError(window, callback)                                                    \
-    ((BOOL)AVICapSM(window, WM_CAP_SET_CALLBACK_ERRORA, 0, (LPARAM)(CAPERRORCALLBACKA)(callback)))
-#define capSetCallbackOnVideoStream(window, callback)                                              \
-    ((BOOL)AVICapSM(window, WM_CAP_SET_CALLBACK_VIDEOSTREAM, 0,                                    \
-                    (LPARAM)(CAPVIDEOCALLBACK)(callback)))
-#define capGetUserData(window) (AVICapSM(window, WM_CAP_GET_USER_DATA, 0, 0))
-#define capSetUserData(window, data) ((BOOL)AVICapSM(window, WM_CAP_SET_USER_DATA, 0, (data)))
-#define capDriverConnect(window, index) ((BOOL)AVICapSM(window, WM_CAP_DRIVER_CONNECT, (index), 0))
-#define capDriverDisconnect(window) ((BOOL)AVICapSM(window, WM_CAP_DRIVER_DISCONNECT, 0, 0))
-#define capDriverGetName(window, name, size)                                                       \
-    ((BOOL)AVICapSM(window, WM_CAP_DRIVER_GET_NAMEA, (size), (LPSTR)(name)))
-#define capDriverGetCaps(window, caps, size)                                                       \
-    ((BOOL)AVICapSM(window, WM_CAP_DRIVER_GET_CAPS, (size), (LPCAPDRIVERCAPS)(caps)))
-#define capDlgVideoFormat(window) ((BOOL)AVICapSM(window, WM_CAP_DLG_VIDEOFORMAT, 0, 0))
-#define capGetVideoFormatSize(window) ((DWORD)AVICapSM(window, WM_CAP_GET_VIDEOFORMAT, 0, 0))
-#define capGetVideoFormat(window, format, size)                                                    \
-    ((DWORD)AVICapSM(window, WM_CAP_GET_VIDEOFORMAT, (size), (LPVOID)(format)))
-#define capSetVideoFormat(window, format, size)                                                    \
-    ((BOOL)AVICapSM(window, WM_CAP_SET_VIDEOFORMAT, (size), (LPVOID)(format)))
-#define capPreview(window, on) ((BOOL)AVICapSM(window, WM_CAP_SET_PREVIEW, (BOOL)(on), 0))
-#define capCaptureSequenceNoFile(window) ((BOOL)AVICapSM(window, WM_CAP_SEQUENCE_NOFILE, 0, 0))
-#define capCaptureSetSetup(window, parms, size)                                                    \
-    ((BOOL)AVICapSM(window, WM_CAP_SET_SEQUENCE_SETUP, (size), (LPCAPTUREPARMS)(parms)))
-#define capCaptureGetSetup(window, parms, size)                                                    \
-    ((BOOL)AVICapSM(window, WM_CAP_GET_SEQUENCE_SETUP, (size), (LPCAPTUREPARMS)(parms)))
-#define capCaptureStop(window) ((BOOL)AVICapSM(window, WM_CAP_STOP, 0, 0))
-#define capCaptureAbort(window) ((BOOL)AVICapSM(window, WM_CAP_ABORT, 0, 0))
+template <class T>
+LPARAM AVICapArgument(T* pointer) {
+    return reinterpret_cast<LPARAM>(pointer);
+}
+
+inline BOOL capSetCallbackOnError(HWND window, CAPERRORCALLBACKA callback) {
+    return static_cast<BOOL>(
+        AVICapSM(window, WM_CAP_SET_CALLBACK_ERRORA, 0, reinterpret_cast<LPARAM>(callback)));
+}
+inline BOOL capSetCallbackOnVideoStream(HWND window, CAPVIDEOCALLBACK callback) {
+    return static_cast<BOOL>(
+        AVICapSM(window, WM_CAP_SET_CALLBACK_VIDEOSTREAM, 0, reinterpret_cast<LPARAM>(callback)));
+}
+inline LRESULT capGetUserData(HWND window) {
+    return AVICapSM(window, WM_CAP_GET_USER_DATA, 0, 0);
+}
+inline BOOL capSetUserData(HWND window, LPARAM data) {
+    return static_cast<BOOL>(AVICapSM(window, WM_CAP_SET_USER_DATA, 0, data));
+}
+inline BOOL capDriverConnect(HWND window, UINT index) {
+    return static_cast<BOOL>(AVICapSM(window, WM_CAP_DRIVER_CONNECT, index, 0));
+}
+inline BOOL capDriverDisconnect(HWND window) {
+    return static_cast<BOOL>(AVICapSM(window, WM_CAP_DRIVER_DISCONNECT, 0, 0));
+}
+inline BOOL capDriverGetName(HWND window, LPSTR name, UINT size) {
+    return static_cast<BOOL>(AVICapSM(window, WM_CAP_DRIVER_GET_NAMEA, size, AVICapArgument(name)));
+}
+inline BOOL capDriverGetCaps(HWND window, LPCAPDRIVERCAPS caps, UINT size) {
+    return static_cast<BOOL>(AVICapSM(window, WM_CAP_DRIVER_GET_CAPS, size, AVICapArgument(caps)));
+}
+inline BOOL capDlgVideoFormat(HWND window) {
+    return static_cast<BOOL>(AVICapSM(window, WM_CAP_DLG_VIDEOFORMAT, 0, 0));
+}
+// The size of the format block, in bytes.
+inline DWORD capGetVideoFormatSize(HWND window) {
+    return static_cast<DWORD>(AVICapSM(window, WM_CAP_GET_VIDEOFORMAT, 0, 0));
+}
+// Copies the format block, at most `size` bytes; the number of bytes copied.
+inline DWORD capGetVideoFormat(HWND window, LPVOID format, UINT size) {
+    return static_cast<DWORD>(
+        AVICapSM(window, WM_CAP_GET_VIDEOFORMAT, size, AVICapArgument(format)));
+}
+inline BOOL capSetVideoFormat(HWND window, LPVOID format, UINT size) {
+    return static_cast<BOOL>(
+        AVICapSM(window, WM_CAP_SET_VIDEOFORMAT, size, AVICapArgument(format)));
+}
+inline BOOL capPreview(HWND window, BOOL on) {
+    return static_cast<BOOL>(AVICapSM(window, WM_CAP_SET_PREVIEW, static_cast<WPARAM>(on), 0));
+}
+inline BOOL capCaptureSequenceNoFile(HWND window) {
+    return static_cast<BOOL>(AVICapSM(window, WM_CAP_SEQUENCE_NOFILE, 0, 0));
+}
+inline BOOL capCaptureSetSetup(HWND window, LPCAPTUREPARMS parameters, UINT size) {
+    return static_cast<BOOL>(
+        AVICapSM(window, WM_CAP_SET_SEQUENCE_SETUP, size, AVICapArgument(parameters)));
+}
+inline BOOL capCaptureGetSetup(HWND window, LPCAPTUREPARMS parameters, UINT size) {
+    return static_cast<BOOL>(
+        AVICapSM(window, WM_CAP_GET_SEQUENCE_SETUP, size, AVICapArgument(parameters)));
+}
+inline BOOL capCaptureStop(HWND window) {
+    return static_cast<BOOL>(AVICapSM(window, WM_CAP_STOP, 0, 0));
+}
+inline BOOL capCaptureAbort(HWND window) {
+    return static_cast<BOOL>(AVICapSM(window, WM_CAP_ABORT, 0, 0));
+}

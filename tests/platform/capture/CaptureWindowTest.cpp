@@ -1,0 +1,221 @@
+// The capture window's messages, through the test-pattern driver.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "CaptureTestSupport.h"
+#include "tessak/platform/test_pattern.h"
+#include "tessak/platform/vfw.h"
+
+using namespace tessak::platform;
+using capture_testing::ClientWindow;
+using capture_testing::PumpUntil;
+
+namespace {
+
+constexpr UINT kFrameSeen = WM_APP + 7;
+
+// What the callbacks saw; they are plain functions, so they report here.
+struct Observed {
+    std::mutex mutex;
+    std::atomic<int> frames{0};
+    std::atomic<DWORD> bytesUsed{0};
+    std::atomic<bool> dataPresent{false};
+    std::atomic<bool> onWindowThread{false};
+    std::vector<std::string> errors;
+    DWORD windowThread = 0;
+    HWND notify = nullptr; // when set, each frame is sent there
+    HWND client = nullptr; // otherwise each callback wakes the test's pump through it
+};
+Observed* observed = nullptr;
+
+LRESULT CALLBACK OnFrame(HWND, LPVIDEOHDR header) {
+    observed->bytesUsed = header->dwBytesUsed;
+    observed->dataPresent =
+        header->lpData != nullptr && header->dwBufferLength >= header->dwBytesUsed;
+    if (GetCurrentThreadId() == observed->windowThread) observed->onWindowThread = true;
+    ++observed->frames;
+    if (observed->notify) {
+        SendMessageA(observed->notify, kFrameSeen, 1, 0);
+    } else {
+        PostMessageA(observed->client, WM_NULL, 0, 0);
+    }
+    return TRUE;
+}
+
+LRESULT CALLBACK OnError(HWND, int id, LPCSTR text) {
+    std::lock_guard lock(observed->mutex);
+    observed->errors.push_back(std::to_string(id) + " " + text);
+    PostMessageA(observed->client, WM_NULL, 0, 0);
+    return TRUE;
+}
+
+class CaptureWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        observed = &seen;
+        seen.windowThread = GetCurrentThreadId();
+        seen.client = client.Handle();
+        ResetCaptureRecord();
+    }
+    void TearDown() override {
+        if (IsWindow(capture)) DestroyWindow(capture);
+        UseSystemDrivers();
+        observed = nullptr;
+    }
+    void Open(TestPatternSetup setup = {}) {
+        UseTestPattern(setup);
+        capture = capCreateCaptureWindowA("capture", 0, 0, 0, 320, 240, client.Handle(), 0);
+        ASSERT_NE(capture, nullptr);
+    }
+    static TestPatternSetup Fast(DWORD frames, PatternSize size = {}) {
+        TestPatternSetup setup;
+        setup.size = size;
+        setup.pacing = Pacing::AsFastAsTaken;
+        setup.frameCount = frames;
+        return setup;
+    }
+
+    Observed seen;
+    ClientWindow client;
+    HWND capture = nullptr;
+};
+
+TEST_F(CaptureWindowTest, FormatSizeFirstThenTheBlock) {
+    Open(Fast(0, {640, 480, PatternFormat::I420}));
+    EXPECT_EQ(capGetVideoFormatSize(capture), 0u) << "no driver yet";
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    const DWORD size = capGetVideoFormatSize(capture);
+    ASSERT_EQ(size, sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER header{};
+    EXPECT_EQ(capGetVideoFormat(capture, &header, size), size);
+    EXPECT_EQ(header.biWidth, 640);
+    EXPECT_EQ(header.biHeight, 480);
+    EXPECT_EQ(header.biCompression, MAKEFOURCC('I', '4', '2', '0'));
+    BYTE partial[8] = {};
+    EXPECT_EQ(capGetVideoFormat(capture, partial, sizeof partial), 8u);
+}
+
+TEST_F(CaptureWindowTest, ParametersRoundTripAndNeedADriver) {
+    Open();
+    CAPTUREPARMS p{};
+    ASSERT_TRUE(capCaptureGetSetup(capture, &p, sizeof p));
+    EXPECT_FALSE(capCaptureSetSetup(capture, &p, sizeof p)) << "no driver to set them for";
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    p.dwRequestMicroSecPerFrame = 200000;
+    p.wNumAudioRequested = 3;
+    EXPECT_FALSE(capCaptureSetSetup(capture, &p, sizeof p - 1));
+    ASSERT_TRUE(capCaptureSetSetup(capture, &p, sizeof p));
+    CAPTUREPARMS back{};
+    ASSERT_TRUE(capCaptureGetSetup(capture, &back, sizeof back));
+    EXPECT_EQ(back.dwRequestMicroSecPerFrame, 200000u);
+    EXPECT_EQ(back.wNumAudioRequested, 3u);
+    p.dwRequestMicroSecPerFrame = 0;
+    EXPECT_FALSE(capCaptureSetSetup(capture, &p, sizeof p)) << "a frame period of 0";
+}
+
+TEST_F(CaptureWindowTest, ConnectionsTheDriverRefuses) {
+    TestPatternSetup refusing;
+    refusing.refuseConnect = true;
+    Open(refusing);
+    EXPECT_FALSE(capDriverConnect(capture, 0));
+    UseTestPattern({});
+    EXPECT_FALSE(capDriverConnect(capture, 1)) << "the test pattern is driver 0 only";
+    EXPECT_TRUE(capDriverConnect(capture, 0));
+    char name[64] = {};
+    EXPECT_TRUE(capDriverGetName(capture, name, sizeof name));
+    EXPECT_STREQ(name, "tessak test pattern");
+}
+
+TEST_F(CaptureWindowTest, WithoutCamerasDriverZeroIsTheTestPattern) {
+    for (int n = 0; n < 64; ++n) {
+        if (std::filesystem::exists("/dev/video" + std::to_string(n))) GTEST_SKIP() << "a camera";
+    }
+    capture = capCreateCaptureWindowA("capture", 0, 0, 0, 320, 240, nullptr, 0);
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    char name[64] = {};
+    ASSERT_TRUE(capDriverGetName(capture, name, sizeof name));
+    EXPECT_STREQ(name, "tessak test pattern");
+}
+
+TEST_F(CaptureWindowTest, StreamsFramesOnItsOwnThreadUntilAborted) {
+    Open(Fast(0, {160, 120, PatternFormat::Rgb24}));
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    ASSERT_TRUE(capSetCallbackOnVideoStream(capture, OnFrame));
+    ASSERT_TRUE(capCaptureSequenceNoFile(capture));
+    EXPECT_FALSE(capCaptureSequenceNoFile(capture)) << "already streaming";
+    EXPECT_FALSE(capSetVideoFormat(capture, nullptr, 0));
+    ASSERT_TRUE(PumpUntil([&] { return seen.frames >= 5; }));
+    EXPECT_TRUE(capCaptureAbort(capture));
+    const int frames = seen.frames;
+    EXPECT_EQ(seen.bytesUsed, 160u * 120 * 3);
+    EXPECT_TRUE(seen.dataPresent);
+    EXPECT_FALSE(seen.onWindowThread);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(0));
+    EXPECT_EQ(seen.frames, frames) << "no frame after the abort";
+    EXPECT_EQ(static_cast<int>(RecordedCapture().framesDelivered), frames);
+}
+
+TEST_F(CaptureWindowTest, DriverErrorsReachTheErrorCallbackAndStreamingGoesOn) {
+    TestPatternSetup setup = Fast(3);
+    setup.errors = {{1, 5, "the bars ran out"}};
+    Open(setup);
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    capSetCallbackOnError(capture, OnError);
+    capSetCallbackOnVideoStream(capture, OnFrame);
+    ASSERT_TRUE(capCaptureSequenceNoFile(capture));
+    ASSERT_TRUE(PumpUntil([&] { return seen.frames == 3; }));
+    capCaptureStop(capture);
+    std::lock_guard lock(seen.mutex);
+    EXPECT_EQ(seen.errors, std::vector<std::string>{"5 the bars ran out"});
+}
+
+TEST_F(CaptureWindowTest, RefusedStreamingStartsNothing) {
+    TestPatternSetup setup;
+    setup.refuseStreaming = true;
+    Open(setup);
+    EXPECT_FALSE(capCaptureSequenceNoFile(capture)) << "no driver";
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    EXPECT_FALSE(capCaptureSequenceNoFile(capture));
+}
+
+// The frame callback sends to the client window, whose handler aborts capture: the abort cannot
+// wait for the thread that waits for it, and must still end streaming.
+TEST_F(CaptureWindowTest, AbortFromWithinTheFrameNotificationEndsStreaming) {
+    Open(Fast(0));
+    seen.notify = client.Handle();
+    int handled = 0;
+    client.SetHandler([&](UINT message, WPARAM, LPARAM) {
+        if (message != kFrameSeen) return false;
+        if (++handled == 3) capCaptureAbort(capture);
+        return true;
+    });
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    capSetCallbackOnVideoStream(capture, OnFrame);
+    ASSERT_TRUE(capCaptureSequenceNoFile(capture));
+    ASSERT_TRUE(PumpUntil([&] { return handled >= 3; }));
+    EXPECT_TRUE(capCaptureSequenceNoFile(capture)) << "streaming ended, so it starts again";
+    capCaptureAbort(capture);
+    EXPECT_GE(handled, 3);
+}
+
+TEST_F(CaptureWindowTest, DestroyingTheOwnerEndsStreaming) {
+    Open(Fast(0));
+    seen.notify = client.Handle();
+    client.SetHandler([](UINT message, WPARAM, LPARAM) { return message == kFrameSeen; });
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    capSetCallbackOnVideoStream(capture, OnFrame);
+    ASSERT_TRUE(capCaptureSequenceNoFile(capture));
+    ASSERT_TRUE(PumpUntil([&] { return seen.frames >= 2; }));
+    DestroyWindow(client.Handle());
+    EXPECT_FALSE(IsWindow(capture)) << "the capture window is owned by the client window";
+    const int frames = seen.frames;
+    PumpUntil([] { return false; }, std::chrono::milliseconds(0));
+    EXPECT_EQ(seen.frames, frames);
+}
+
+} // namespace
