@@ -71,7 +71,7 @@ bool ValidRequest(const OpenRequest& request) {
 }
 
 // Directories are not files to read or write; the descriptor goes back to blocking I/O.
-bool Usable(int fd) {
+bool Usable(int fd, bool& regular) {
     struct stat status {};
     if (fstat(fd, &status) != 0) {
         SetLastErrorFromErrno(errno);
@@ -81,6 +81,7 @@ bool Usable(int fd) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
+    regular = S_ISREG(status.st_mode);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return true;
 }
@@ -94,10 +95,11 @@ ULONGLONG OffsetOf(const OVERLAPPED& overlapped) {
     return (static_cast<ULONGLONG>(overlapped.OffsetHigh) << 32) | overlapped.Offset;
 }
 
-// Moves all of the bytes, or up to the end of the file when reading: short transfers of a
-// regular file are continued, interruptions retried. Returns the count, or -1 with errno set.
+// Moves all of the bytes of a regular file, or up to its end when reading, continuing short
+// transfers; anything else (a pipe, a terminal) returns what one transfer moved, as it would block
+// waiting for more. Interruptions are retried. Returns the count, or -1 with errno set.
 template <class Step>
-ssize_t TransferAll(DWORD size, Step step) {
+ssize_t Transfer(bool regular, DWORD size, Step step) {
     DWORD moved = 0;
     while (moved < size) {
         const ssize_t n = step(moved, size - moved);
@@ -105,6 +107,7 @@ ssize_t TransferAll(DWORD size, Step step) {
         if (n < 0) return moved > 0 ? moved : -1;
         if (n == 0) break;
         moved += static_cast<DWORD>(n);
+        if (!regular) break;
     }
     return moved;
 }
@@ -134,7 +137,8 @@ std::shared_ptr<DiskFile> DiskFile::Open(const OpenRequest& request) {
     const std::optional<Opened> opened = OpenOrCreate(request);
     if (!opened) return nullptr;
     auto file = std::make_shared<DiskFile>(opened->fd, request.access);
-    if (!Usable(file->fd_) || !file->HoldShareMode(request.access, request.share)) return nullptr;
+    if (!Usable(file->fd_, file->regular_) || !file->HoldShareMode(request.access, request.share))
+        return nullptr;
     if (Truncates(request, opened->existed)) {
         if (!file->writable_) {
             SetLastError(ERROR_ACCESS_DENIED);
@@ -165,7 +169,7 @@ BOOL DiskFile::Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlappe
     auto* bytes = static_cast<char*>(buffer);
     const std::optional<ULONGLONG> offset =
         overlapped ? std::optional(OffsetOf(*overlapped)) : std::nullopt;
-    const ssize_t moved = TransferAll(size, [&](DWORD at, DWORD left) {
+    const ssize_t moved = Transfer(regular_, size, [&](DWORD at, DWORD left) {
         return offset ? pread(fd_, bytes + at, left, static_cast<off_t>(*offset + at))
                       : read(fd_, bytes + at, left);
     });
@@ -181,12 +185,12 @@ BOOL DiskFile::Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov
     const auto* bytes = static_cast<const char*>(buffer);
     const std::optional<ULONGLONG> offset =
         overlapped ? std::optional(OffsetOf(*overlapped)) : std::nullopt;
-    const ssize_t moved = TransferAll(size, [&](DWORD at, DWORD left) {
+    const ssize_t moved = Transfer(regular_, size, [&](DWORD at, DWORD left) {
         return offset ? pwrite(fd_, bytes + at, left, static_cast<off_t>(*offset + at))
                       : write(fd_, bytes + at, left);
     });
     DWORD error = moved < 0 ? ErrorFromErrno(errno) : ERROR_SUCCESS;
-    if (moved >= 0 && static_cast<DWORD>(moved) < size) error = ERROR_DISK_FULL;
+    if (regular_ && moved >= 0 && static_cast<DWORD>(moved) < size) error = ERROR_DISK_FULL;
     return Finish(moved, done, overlapped, error);
 }
 

@@ -29,13 +29,15 @@ public:
     bool Writable() const { return writable_; }
 
 private:
+    // Only a write-only open has a descriptor that cannot be read.
     bool HoldShareMode(DWORD access, DWORD share) {
-        return shareLock_.Acquire(fd_, readable_, access, share);
+        return shareLock_.Acquire(fd_, readable_ || !writable_, access, share);
     }
 
     int fd_;
     bool readable_;
     bool writable_;
+    bool regular_ = true;
     FileShareLock shareLock_;
 };
 

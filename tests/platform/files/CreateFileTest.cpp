@@ -125,6 +125,25 @@ TEST(CreateFile, ReadsAndWritesAtThePositionOrAtTheOverlappedOffset) {
     EXPECT_EQ(Contents(path), "Jello world");
 }
 
+// A pipe has no end to read up to: a read returns what has arrived instead of waiting for more.
+TEST(CreateFile, ReadsFromAPipeWhatHasArrived) {
+    tessak::test::ScratchDirectory dir;
+    const std::string path = dir / "pipe";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int writer = open(path.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "abc", 3), 3);
+    HANDLE pipe = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    char buffer[16] = {};
+    DWORD done = 0;
+    EXPECT_TRUE(ReadFile(pipe, buffer, sizeof buffer, &done, nullptr));
+    EXPECT_EQ(std::string(buffer, done), "abc");
+    EXPECT_TRUE(CloseHandle(pipe));
+    close(writer);
+}
+
 TEST(CreateFile, AccessLimitsTheOperations) {
     tessak::test::ScratchDirectory dir;
     const std::string path = dir / "data";
