@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <numbers>
@@ -20,6 +21,8 @@ struct VirtualWaveDevice::State {
     const VirtualWaveConfig config;
     const WaveDirection direction;
     mutable std::mutex mutex;
+    mutable std::condition_variable changed; // played samples or holding changed
+    unsigned holding = 0;                    // streams waiting for a release
     struct Fault {
         MMRESULT result = MMSYSERR_NOERROR;
         unsigned after = 0;
@@ -56,6 +59,12 @@ struct VirtualWaveDevice::State {
         return unplugged;
     }
 
+    void Hold(int change) {
+        std::lock_guard lock(mutex);
+        holding += change;
+        changed.notify_all();
+    }
+
     // Held pacing: takes one release if there is one.
     bool TakeRelease() {
         std::lock_guard lock(mutex);
@@ -87,6 +96,18 @@ void VirtualWaveDevice::Unplug() {
     std::lock_guard lock(state_->mutex);
     state_->unplugged = true;
     state_->gone.Signal();
+}
+
+bool VirtualWaveDevice::WaitForPlayed(std::size_t samples, DWORD ms) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, std::chrono::milliseconds(ms),
+                                    [&] { return state_->played.size() >= samples; });
+}
+
+bool VirtualWaveDevice::WaitUntilHeld(DWORD ms) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, std::chrono::milliseconds(ms),
+                                    [&] { return state_->holding > 0 && state_->releases == 0; });
 }
 
 std::vector<WaveRequest> VirtualWaveDevice::Requests() const {
@@ -194,6 +215,7 @@ private:
         const std::size_t old = state_->played.size();
         state_->played.resize(old + count);
         std::memcpy(state_->played.data() + old, data, count * 2);
+        state_->changed.notify_all();
         return {count, TransferStatus::Moved};
     }
 
@@ -216,7 +238,9 @@ private:
             if (wakeup.Signalled()) return TransferStatus::Woken;
             if (state_->Unplugged()) return TransferStatus::Lost;
             if (state_->TakeRelease()) return TransferStatus::Moved;
+            state_->Hold(+1);
             wakeup.Wait(-1, fds, 2);
+            state_->Hold(-1);
         }
     }
 

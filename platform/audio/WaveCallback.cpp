@@ -1,26 +1,9 @@
 #include "audio/WaveCallback.h"
 
 #include "tessak/platform/kernel.h"
+#include "tessak/platform/winuser.h"
 
 namespace tessak::platform {
-namespace {
-
-// The window layer's post; a null or destroyed window takes nothing.
-void PostToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)window;
-    (void)message;
-    (void)wParam;
-    (void)lParam;
-}
-
-void PostToThread(DWORD thread, UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)thread;
-    (void)message;
-    (void)wParam;
-    (void)lParam;
-}
-
-} // namespace
 
 MMRESULT WaveCallback::Check(DWORD_PTR target, DWORD flags) {
     switch (flags & CALLBACK_TYPEMASK) {
@@ -46,10 +29,10 @@ void WaveCallback::Notify(UINT message, HANDLE device, const WAVEHDR* header) co
     const auto lParam = reinterpret_cast<LPARAM>(header);
     switch (kind_) {
     case CALLBACK_WINDOW:
-        if (target_) PostToWindow(reinterpret_cast<HWND>(target_), message, wParam, lParam);
+        if (target_) PostMessageA(reinterpret_cast<HWND>(target_), message, wParam, lParam);
         break;
     case CALLBACK_THREAD:
-        PostToThread(static_cast<DWORD>(target_), message, wParam, lParam);
+        PostThreadMessageA(static_cast<DWORD>(target_), message, wParam, lParam);
         break;
     case CALLBACK_EVENT:
         SetEvent(reinterpret_cast<HANDLE>(target_));

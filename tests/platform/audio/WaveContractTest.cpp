@@ -2,9 +2,11 @@
 // and null plugins, so no sound card is needed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "AlsaFileDevices.h"
+#include "MessagePump.h"
 #include "WaveTestSupport.h"
 #include "tessak/platform/virtual_audio.h"
 
@@ -195,6 +197,72 @@ TEST_P(WaveContract, AcceptsOnlySixteenBitMono) {
                   c.result);
         EXPECT_EQ(waveOutOpen(nullptr, rig_->PlaybackId(), &format, 0, 0, WAVE_FORMAT_QUERY),
                   c.result);
+    }
+}
+
+// A window that keeps every wave notification it receives.
+struct NotifiedWindow {
+    struct Note {
+        UINT message;
+        WPARAM device;
+        LPARAM header;
+    };
+    NotifiedWindow() {
+        static const ATOM atom = [] {
+            WNDCLASSA windowClass{};
+            windowClass.lpfnWndProc = Procedure;
+            windowClass.lpszClassName = "TessakWaveNotified";
+            return RegisterClassA(&windowClass);
+        }();
+        (void)atom;
+        window = CreateWindowExA(0, "TessakWaveNotified", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~NotifiedWindow() { DestroyWindow(window); }
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<NotifiedWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (self && message >= MM_WOM_OPEN && message <= MM_WIM_DATA)
+            self->notes.push_back({message, wParam, lParam});
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    std::size_t Count(UINT message) const {
+        return static_cast<std::size_t>(std::count_if(
+            notes.begin(), notes.end(), [&](const Note& n) { return n.message == message; }));
+    }
+
+    HWND window = nullptr;
+    std::vector<Note> notes;
+};
+
+TEST_P(WaveContract, WindowGetsOneDataMessagePerBufferInQueueOrder) {
+    NotifiedWindow notified;
+    HWAVEIN in = nullptr;
+    const WAVEFORMATEX format = Mono16(8000);
+    ASSERT_EQ(waveInOpen(&in, rig_->CaptureId(), &format,
+                         reinterpret_cast<DWORD_PTR>(notified.window), 0, CALLBACK_WINDOW),
+              MMSYSERR_NOERROR);
+    auto blocks = Blocks(5, 64);
+    for (auto& b : blocks) {
+        waveInPrepareHeader(in, &b->header, sizeof(WAVEHDR));
+        waveInAddBuffer(in, &b->header, sizeof(WAVEHDR));
+    }
+    waveInStart(in);
+    ASSERT_TRUE(PumpUntil([&] { return notified.Count(MM_WIM_DATA) == blocks.size(); }));
+    waveInReset(in);
+    for (auto& b : blocks)
+        waveInUnprepareHeader(in, &b->header, sizeof(WAVEHDR));
+    waveInClose(in);
+    Drain();
+    ASSERT_EQ(notified.notes.size(), blocks.size() + 2);
+    EXPECT_EQ(notified.notes.front().message, MM_WIM_OPEN);
+    EXPECT_EQ(notified.notes.back().message, MM_WIM_CLOSE);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto& note = notified.notes[i + 1];
+        EXPECT_EQ(note.message, MM_WIM_DATA);
+        EXPECT_EQ(note.device, reinterpret_cast<WPARAM>(in));
+        EXPECT_EQ(note.header, reinterpret_cast<LPARAM>(&blocks[i]->header));
+        EXPECT_EQ(blocks[i]->header.dwBytesRecorded, 128u);
     }
 }
 

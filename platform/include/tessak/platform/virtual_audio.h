@@ -71,6 +71,12 @@ public:
     // capabilities and opens fail the same way.
     void Unplug();
 
+    // Waits until the device has played that many samples in all; false after `ms`.
+    bool WaitForPlayed(std::size_t samples, DWORD ms) const;
+    // Held pacing: waits until the device waits for a release, so every buffer queued before the
+    // one it holds has come back done; false after `ms`.
+    bool WaitUntilHeld(DWORD ms) const;
+
     std::vector<WaveRequest> Requests() const;
     // Output devices: every sample played, in order.
     std::vector<std::int16_t> Played() const;

@@ -3,6 +3,7 @@
 
 #include "tessak/platform/fileapi.h"
 #include "tessak/platform/kernel.h"
+#include "tessak/platform/mmsystem.h"
 #include "tessak/platform/resources.h"
 #include "tessak/platform/types.h"
 #include "tessak/platform/winerror.h"
