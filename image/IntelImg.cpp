@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 IntelImg::IntelImg() {
     Iallocate(0, 0, 0, 0);
@@ -30,6 +31,31 @@ IntelImg& IntelImg::operator=(const IntelImg& other) {
     Iopen(other.width, other.height, 0, 0);
     if (width == other.width && height == other.height) CopyFrom(other);
     return *this;
+}
+
+IntelImg::IntelImg(IntelImg&& other) noexcept {
+    Iallocate(0, 0, 0, 0);
+    Swap(other);
+}
+
+IntelImg& IntelImg::operator=(IntelImg&& other) noexcept {
+    if (&other == this) return *this;
+    Swap(other);
+    other.Iopen(0, 0, 0, 0);
+    return *this;
+}
+
+void IntelImg::Swap(IntelImg& other) noexcept {
+    std::swap(width, other.width);
+    std::swap(height, other.height);
+    std::swap(minX, other.minX);
+    std::swap(maxX, other.maxX);
+    std::swap(minY, other.minY);
+    std::swap(maxY, other.maxY);
+    std::swap(origX, other.origX);
+    std::swap(origY, other.origY);
+    std::swap(iplImage, other.iplImage);
+    std::swap(pixels, other.pixels);
 }
 
 void IntelImg::CopyFrom(const IntelImg& other) {

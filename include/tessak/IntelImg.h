@@ -37,6 +37,9 @@ public:
     // same origin and region of interest. A copy that cannot get storage is a 0 x 0 image.
     IntelImg(const IntelImg& other);
     IntelImg& operator=(const IntelImg& other);
+    // Moves hand the storage over and leave the moved-from image 0 x 0.
+    IntelImg(IntelImg&& other) noexcept;
+    IntelImg& operator=(IntelImg&& other) noexcept;
 
     int Iopen(int w, int h);
     int Iopen(int w, int h, int a, int b);
@@ -122,6 +125,7 @@ private:
 
     int Iclose();
     void CopyFrom(const IntelImg& other);
+    void Swap(IntelImg& other) noexcept;
     int Icheck(int x, int y) const;
     int IcheckValid(int x, int y) const;
     int IcheckAll(int x, int y) const;

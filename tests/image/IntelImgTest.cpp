@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ErrorStream.h"
 #include "IntelImgProbe.h"
@@ -173,17 +175,21 @@ TEST(IntelImg, IcheckAcceptsEverythingSilently) {
     EXPECT_EQ(errors.Text(), "");
 }
 
-TEST(IntelImg, IerrorWritesOneLine) {
+TEST(IntelImg, IerrorWritesOneLineInThreeInsertions) {
     const IntelImg image;
     struct Case {
         const char* text;
-        std::string line;
+        std::vector<std::string> insertions;
     };
-    const Case cases[] = {{"x", "Ierror: x\n"}, {"", "Ierror: \n"}, {nullptr, "Ierror: \n"}};
+    const Case cases[] = {
+        {"x", {"Ierror: ", "x", "\n"}},
+        {"IcheckValid: out of the box....", {"Ierror: ", "IcheckValid: out of the box....", "\n"}},
+        {"", {"Ierror: ", "", "\n"}},
+        {nullptr, {"Ierror: ", "", "\n"}}};
     for (const Case& c : cases) {
         ErrorStream errors;
         EXPECT_EQ(IntelImgProbe::Ierror(image, c.text), -1);
-        EXPECT_EQ(errors.Text(), c.line);
+        EXPECT_EQ(errors.Insertions(), c.insertions);
     }
 }
 
@@ -211,6 +217,30 @@ TEST(IntelImg, CopiesAreDeep) {
 
     assigned = assigned;
     EXPECT_EQ(assigned(8, 9).g, 2);
+}
+
+TEST(IntelImg, MovesHandTheStorageOver) {
+    IntelImg source(4, 3, 7, 8);
+    source(8, 9) = {1, 2, 3};
+    const std::uint8_t* buffer = IntelImgProbe::Pixels(source);
+
+    IntelImg moved(std::move(source));
+    IntelImg assigned(2, 2);
+    assigned = std::move(moved);
+    for (const IntelImg* from : {&source, &moved}) {
+        EXPECT_EQ(from->Width(), 0);
+        EXPECT_EQ(from->Height(), 0);
+        EXPECT_NE(IntelImgProbe::Header(*from), nullptr);
+    }
+    EXPECT_EQ(IntelImgProbe::Pixels(assigned), buffer);
+    EXPECT_EQ(assigned.Width(), 4);
+    EXPECT_EQ(assigned.OrigX(), 7);
+    EXPECT_EQ(assigned(8, 9).g, 2);
+
+    std::vector<IntelImg> frames;
+    for (int i = 0; i < 5; ++i)
+        frames.emplace_back(2, 2);
+    EXPECT_EQ(frames.back().Width(), 2);
 }
 
 } // namespace
