@@ -137,8 +137,7 @@ std::shared_ptr<DiskFile> DiskFile::Open(const OpenRequest& request) {
     const std::optional<Opened> opened = OpenOrCreate(request);
     if (!opened) return nullptr;
     auto file = std::make_shared<DiskFile>(opened->fd, request.access);
-    if (!Usable(file->fd_, file->regular_) || !file->HoldShareMode(request.access, request.share))
-        return nullptr;
+    if (!Usable(file->fd_, file->regular_) || !file->HoldShareMode(request.share)) return nullptr;
     if (Truncates(request, opened->existed)) {
         if (!file->writable_) {
             SetLastError(ERROR_ACCESS_DENIED);

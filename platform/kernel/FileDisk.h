@@ -29,10 +29,7 @@ public:
     bool Writable() const { return writable_; }
 
 private:
-    // Only a write-only open has a descriptor that cannot be read.
-    bool HoldShareMode(DWORD access, DWORD share) {
-        return shareLock_.Acquire(fd_, readable_ || !writable_, access, share);
-    }
+    bool HoldShareMode(DWORD share) { return shareLock_.Acquire(fd_, readable_, writable_, share); }
 
     int fd_;
     bool readable_;

@@ -48,14 +48,12 @@ int ReopenForReading(int fd) {
 
 } // namespace
 
-bool FileShareLock::Acquire(int fd, bool readable, DWORD access, DWORD share) {
-    if (!readable) {
+bool FileShareLock::Acquire(int fd, bool reads, bool writes, DWORD share) {
+    if (writes && !reads) {
         lockFd_ = ReopenForReading(fd);
         if (lockFd_ < 0) return true;
         fd = lockFd_;
     }
-    const bool reads = access & (GENERIC_READ | GENERIC_ALL);
-    const bool writes = access & (GENERIC_WRITE | GENERIC_ALL);
     const bool deniesReading = !(share & FILE_SHARE_READ);
     const bool deniesWriting = !(share & FILE_SHARE_WRITE);
     struct Claim {

@@ -20,10 +20,10 @@ namespace tessak::platform {
 
 class FileShareLock {
 public:
-    // Takes the locks for an opener of `fd` (a descriptor of its own open, `readable` unless it
-    // was opened for writing only); false with ERROR_SHARING_VIOLATION when another opener's
-    // access or share mode conflicts.
-    bool Acquire(int fd, bool readable, DWORD access, DWORD share);
+    // Takes the locks for an opener of `fd` (a descriptor of its own open, which can be read
+    // unless it was opened for writing only); false with ERROR_SHARING_VIOLATION when another
+    // opener's access or share mode conflicts.
+    bool Acquire(int fd, bool reads, bool writes, DWORD share);
     ~FileShareLock();
 
     FileShareLock() = default;
