@@ -1,0 +1,128 @@
+// The X11 display back end under a virtual X server: top-level windows appear at their place
+// with their caption and their pixels, and follow showing, hiding and destruction.
+#include <gtest/gtest.h>
+
+#include "VirtualXServer.h"
+#include "drawing/X11Display.h"
+#include "tessak/platform/windows.h"
+
+using tessak::testing::FindByName;
+using tessak::testing::VirtualXServer;
+
+namespace {
+
+COLORREF PixelAt(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+LRESULT CALLBACK Plain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class X11Display : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (server.Display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) here";
+        auto opened = tessak::platform::X11Display::Open(server.Display().c_str());
+        ASSERT_NE(opened, nullptr);
+        backend = std::shared_ptr<tessak::platform::X11Display>(std::move(opened));
+        previous = tessak::platform::SetDisplayBackend(backend);
+        viewer = XOpenDisplay(server.Display().c_str());
+        ASSERT_NE(viewer, nullptr);
+    }
+    void TearDown() override {
+        if (viewer != nullptr) XCloseDisplay(viewer);
+        if (backend) tessak::platform::SetDisplayBackend(previous);
+    }
+
+    // The pixels of the window's client area on the server that differ from its surface.
+    int DifferencesOnServer(HWND window, ::Window shown) {
+        RECT rect{}, client{};
+        GetWindowRect(window, &rect);
+        GetClientRect(window, &client);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        XImage* image = XGetImage(viewer, shown, origin.x - rect.left, origin.y - rect.top,
+                                  client.right, client.bottom, AllPlanes, ZPixmap);
+        if (image == nullptr) return -1;
+        int differences = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const COLORREF onServer = RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+                if (onServer != PixelAt(window, x, y)) ++differences;
+            }
+        XDestroyImage(image);
+        return differences;
+    }
+
+    VirtualXServer server;
+    std::shared_ptr<tessak::platform::X11Display> backend;
+    std::shared_ptr<tessak::platform::DisplayBackend> previous;
+    Display* viewer = nullptr;
+};
+
+TEST_F(X11Display, WindowsAppearWithTheirPlaceCaptionAndPixels) {
+    WNDCLASSA plain{};
+    plain.lpfnWndProc = Plain;
+    plain.lpszClassName = "X11DisplayTest";
+    RegisterClassA(&plain);
+    HWND window = CreateWindowExA(0, "X11DisplayTest", "first", WS_POPUP | WS_CAPTION, 40, 500, 200,
+                                  100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    backend->Sync();
+    ::Window shown = FindByName(viewer, "first");
+    ASSERT_NE(shown, 0u);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(viewer, shown, &attributes);
+    EXPECT_EQ(attributes.map_state, IsUnmapped) << "not shown before ShowWindow";
+
+    ShowWindow(window, SW_SHOW);
+    SetWindowTextA(window, "renamed");
+    HDC dc = GetDC(window);
+    for (int x = 0; x < 150; ++x)
+        SetPixelV(dc, x, x % 60, RGB(255, x, 0));
+    ReleaseDC(window, dc);
+    backend->Sync();
+    EXPECT_EQ(FindByName(viewer, "renamed"), shown);
+    XGetWindowAttributes(viewer, shown, &attributes);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    EXPECT_EQ(
+        (std::vector<int>{attributes.x, attributes.y, attributes.width, attributes.height}),
+        (std::vector<int>{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}));
+    EXPECT_EQ(DifferencesOnServer(window, shown), 0);
+
+    // Hidden, drawn on, moved and shown again: the server shows the new pixels at the new place.
+    ShowWindow(window, SW_HIDE);
+    backend->Sync();
+    XGetWindowAttributes(viewer, shown, &attributes);
+    EXPECT_EQ(attributes.map_state, IsUnmapped);
+    dc = GetDC(window);
+    for (int y = 0; y < 50; ++y)
+        SetPixelV(dc, 100, y, RGB(0, 0, 255));
+    ReleaseDC(window, dc);
+    SetWindowPos(window, HWND_TOP, 300, 200, 240, 120, SWP_NOACTIVATE);
+    ShowWindow(window, SW_SHOW);
+    backend->Sync();
+    XGetWindowAttributes(viewer, shown, &attributes);
+    EXPECT_EQ(attributes.x, 300);
+    EXPECT_EQ(attributes.width, 240);
+    EXPECT_EQ(DifferencesOnServer(window, shown), 0);
+
+    DestroyWindow(window);
+    backend->Sync();
+    EXPECT_EQ(FindByName(viewer, "renamed"), 0u);
+}
+
+TEST(X11DisplayChoice, NoServerNoBackEnd) {
+    EXPECT_EQ(tessak::platform::X11Display::Open(nullptr), nullptr);
+    EXPECT_EQ(tessak::platform::X11Display::Open(""), nullptr);
+    EXPECT_EQ(tessak::platform::X11Display::Open(":4095"), nullptr);
+}
+
+} // namespace
