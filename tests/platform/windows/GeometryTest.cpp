@@ -14,24 +14,13 @@ struct FrameCase {
     LONG clientWidth, clientHeight; // of a 200 x 100 window
 };
 
-const char* DialogClass() {
-    static const bool registered = [] {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = TestProcedure;
-        windowClass.cbWndExtra = DLGWINDOWEXTRA;
-        windowClass.lpszClassName = "#32770";
-        return RegisterClassA(&windowClass) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    return "#32770";
-}
-
 class Frames : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(Frames, ClientRectangleFollowsTheFixedMetrics) {
     const FrameCase& c = GetParam();
     Handler handler;
-    const char* className = c.className ? DialogClass() : kClassName;
+    // The layer provides the dialog class from the start, as the system does.
+    const char* className = c.className ? c.className : kClassName;
     HWND window =
         CreateTestWindow(&handler, c.style, nullptr, {10, 20, 210, 120}, c.exStyle, 0, className);
     ASSERT_NE(window, nullptr);
