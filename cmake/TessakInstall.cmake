@@ -1,5 +1,10 @@
 include(CMakePackageConfigHelpers)
 
+# Installed libraries find one another beside themselves, wherever the tree is put.
+set_target_properties(tessak tessak-platform tessak-companion PROPERTIES INSTALL_RPATH "$ORIGIN")
+# The public headers are C++20; a client built with find_package gets that with the targets.
+target_compile_features(tessak-platform INTERFACE cxx_std_20)
+
 install(TARGETS tessak tessak-platform tessak-companion EXPORT tessakTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -18,5 +23,10 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tessakConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/tessakConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/tessak)
 
+# The pkg-config file names its prefix relative to its own folder, so that a tree installed
+# with `cmake --install --prefix` elsewhere than the configured prefix still describes itself.
+file(RELATIVE_PATH TESSAK_PC_PREFIX_FROM_PCFILEDIR
+  ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" TESSAK_PC_PREFIX_FROM_PCFILEDIR "${TESSAK_PC_PREFIX_FROM_PCFILEDIR}")
 configure_file(cmake/tessak.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tessak.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tessak.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -6,7 +6,6 @@
 // filter may write into its own source.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -36,7 +35,7 @@ private:
 
     const IplImage& source;
     const int radius;
-    const std::size_t rowBytes; // bytes of one bordered row
+    const int rowBytes; // bytes of one bordered row
     std::unique_ptr<std::uint8_t[]> ring;
     int next = 0; // the next memory row to copy into the ring
 };

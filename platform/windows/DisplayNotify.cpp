@@ -16,7 +16,7 @@ struct Placement {
 
 std::optional<Placement> TopLevelPlacement(WindowTable& table, HWND handle) {
     Window* window = table.Find(handle);
-    if (!window || window->IsChild() || !window->announced) return std::nullopt;
+    if (!window || window->IsChild()) return std::nullopt;
     const RECT screen = ScreenRectOf(table, *window);
     const POINT origin = ClientOriginOnScreen(table, *window);
     const RECT client = ClientRectOf(*window);
@@ -31,23 +31,16 @@ std::optional<Placement> PlacementOf(HWND handle) {
     return TopLevelPlacement(table, handle);
 }
 
-bool IsAnnounced(HWND handle) {
+bool IsTopLevel(HWND handle) {
     WindowTable& table = Windows();
     std::lock_guard lock(table.Mutex());
     Window* window = table.Find(handle);
-    return window && !window->IsChild() && window->announced;
+    return window && !window->IsChild();
 }
 
 } // namespace
 
 void NotifyCreated(HWND window) {
-    {
-        WindowTable& table = Windows();
-        std::lock_guard lock(table.Mutex());
-        Window* found = table.Find(window);
-        if (!found || found->IsChild()) return;
-        found->announced = true;
-    }
     if (auto placement = PlacementOf(window))
         CurrentDisplayBackend()->WindowCreated(window, placement->windowRect, placement->clientRect,
                                                placement->caption);
@@ -59,7 +52,7 @@ void NotifyMoved(HWND window) {
 }
 
 void NotifyShown(HWND window, bool visible) {
-    if (IsAnnounced(window)) CurrentDisplayBackend()->WindowShown(window, visible);
+    if (IsTopLevel(window)) CurrentDisplayBackend()->WindowShown(window, visible);
 }
 
 void NotifyCaptioned(HWND window) {
@@ -77,7 +70,7 @@ void NotifySurfaceChanged(HWND window, const RECT& area) {
         WindowTable& table = Windows();
         std::lock_guard lock(table.Mutex());
         found = table.FindShared(window);
-        if (!found || found->IsChild() || !found->announced) return;
+        if (!found || found->IsChild()) return;
     }
     // The surface is the owning thread's, which is the calling one.
     CurrentDisplayBackend()->SurfaceChanged(window, found->surface, area);

@@ -1,0 +1,91 @@
+// CString: the framework's string of single-byte characters.
+//
+// A CString owns its characters and always ends them with a NUL, so the LPCSTR conversion is
+// valid until the string is next changed. GetBuffer hands out a writable buffer; until
+// ReleaseBuffer only the buffer may be used.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+#include "tessak/platform/types.h"
+
+class CString {
+public:
+    CString() = default;
+    CString(const CString&) = default;
+    CString(CString&&) noexcept = default;
+    // A null pointer gives an empty string.
+    CString(LPCSTR text);
+    CString(LPCSTR text, int length);
+    CString(char ch, int repeat = 1);
+    ~CString() = default;
+
+    CString& operator=(const CString&) = default;
+    CString& operator=(CString&&) noexcept = default;
+    CString& operator=(LPCSTR text);
+    CString& operator=(char ch);
+
+    CString& operator+=(const CString& text);
+    CString& operator+=(LPCSTR text);
+    CString& operator+=(char ch);
+
+    int GetLength() const { return static_cast<int>(m_text.size()); }
+    BOOL IsEmpty() const { return m_text.empty(); }
+    void Empty() { m_text.clear(); }
+    char GetAt(int index) const { return m_text.at(static_cast<size_t>(index)); }
+    void SetAt(int index, char ch) { m_text.at(static_cast<size_t>(index)) = ch; }
+    char operator[](int index) const { return GetAt(index); }
+    operator LPCSTR() const { return m_text.c_str(); }
+
+    int Compare(LPCSTR text) const;
+    int CompareNoCase(LPCSTR text) const;
+
+    CString Left(int count) const;
+    CString Mid(int first) const;
+    CString Mid(int first, int count) const;
+    CString Right(int count) const;
+    // Index of the first occurrence, or -1.
+    int Find(char ch) const;
+    int Find(LPCSTR text) const;
+    void MakeUpper();
+    void MakeLower();
+
+    // printf formatting into the string; the old contents are replaced.
+    void Format(LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
+    void FormatV(LPCSTR format, va_list arguments);
+
+    // A writable buffer of at least minBufferLength characters plus the terminating NUL, holding
+    // the current contents.
+    LPSTR GetBuffer(int minBufferLength);
+    LPSTR GetBuffer() { return GetBuffer(0); }
+    // Ends the use of the buffer: the string becomes newLength characters long, or, with -1, as
+    // long as the NUL-terminated text in the buffer.
+    void ReleaseBuffer(int newLength = -1);
+    LPSTR GetBufferSetLength(int newLength);
+
+private:
+    std::string m_text;
+};
+
+CString operator+(const CString& left, const CString& right);
+CString operator+(const CString& left, LPCSTR right);
+CString operator+(LPCSTR left, const CString& right);
+CString operator+(const CString& left, char right);
+CString operator+(char left, const CString& right);
+
+inline bool operator==(const CString& left, const CString& right) {
+    return left.Compare(right) == 0;
+}
+inline bool operator==(const CString& left, LPCSTR right) {
+    return left.Compare(right) == 0;
+}
+inline bool operator==(LPCSTR left, const CString& right) {
+    return right.Compare(left) == 0;
+}
+inline auto operator<=>(const CString& left, const CString& right) {
+    return left.Compare(right) <=> 0;
+}
+inline auto operator<=>(const CString& left, LPCSTR right) {
+    return left.Compare(right) <=> 0;
+}
