@@ -17,9 +17,9 @@ std::uint8_t ConstantByte(int value) {
 } // namespace
 
 BorderedRows::BorderedRows(const IplImage& source, int radius)
-    : source(source), radius(radius), rowBytes((source.width + 2 * radius) * kChannels),
-      ring(new (std::nothrow) std::uint8_t[std::size_t(rowBytes) * (2 * radius + 1)]),
-      next(-radius) {}
+    : source(source), radius(radius), rowBytes(std::size_t(source.width + 2 * radius) * kChannels),
+      ring(new (std::nothrow) std::uint8_t[rowBytes * std::size_t(2 * radius + 1)]), next(-radius) {
+}
 
 bool BorderedRows::Supports(const IplImage& image) {
     return std::all_of(std::begin(image.BorderMode), std::end(image.BorderMode), [](int mode) {

@@ -6,6 +6,7 @@
 // filter may write into its own source.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -35,7 +36,7 @@ private:
 
     const IplImage& source;
     const int radius;
-    const int rowBytes; // bytes of one bordered row
+    const std::size_t rowBytes; // bytes of one bordered row
     std::unique_ptr<std::uint8_t[]> ring;
     int next = 0; // the next memory row to copy into the ring
 };

@@ -3,6 +3,7 @@
 // vectorises the row; the border is in the rows themselves, so the loop has no branch.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -94,10 +95,16 @@ constexpr std::array<Runner, sizeof...(F)> MakeRunners(std::index_sequence<F...>
 
 constexpr auto kRunners = MakeRunners(std::make_index_sequence<kFixedFilterKernels.size()>());
 
+// Rows, bordered rows and every byte index within them stay in int.
+bool FitsInt(const IplImage& image) {
+    const long long rowBytes = static_cast<long long>(image.width) * kChannels;
+    return image.width >= 0 && image.height >= 0 && rowBytes + 4 * kChannels <= INT_MAX &&
+           image.widthStep >= rowBytes;
+}
+
 bool Accepts(const IplImage& image) {
     return image.nChannels == kChannels && image.depth == IPL_DEPTH_8U &&
-           image.dataOrder == IPL_DATA_ORDER_PIXEL && image.roi == nullptr && image.width >= 0 &&
-           image.height >= 0 && image.widthStep >= image.width * kChannels &&
+           image.dataOrder == IPL_DATA_ORDER_PIXEL && image.roi == nullptr && FitsInt(image) &&
            (image.origin == IPL_ORIGIN_TL || image.origin == IPL_ORIGIN_BL);
 }
 

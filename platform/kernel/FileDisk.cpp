@@ -28,6 +28,15 @@ mode_t CreationMode(DWORD attributes) {
     return (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
 }
 
+// Linux says "no such file" for a missing directory on the way as well; the system tells the two
+// apart.
+bool ParentExists(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return true;
+    struct stat status {};
+    return stat(path.substr(0, slash).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 struct Opened {
     int fd;
     bool existed;
@@ -54,6 +63,7 @@ std::optional<Opened> OpenOrCreate(const OpenRequest& request) {
         if (errno != EEXIST || !mayOpen) break;
     }
     SetLastErrorFromErrno(errno == EISDIR ? EACCES : errno);
+    if (errno == ENOENT && !ParentExists(path)) SetLastError(ERROR_PATH_NOT_FOUND);
     return std::nullopt;
 }
 

@@ -7,6 +7,21 @@
 #include "tessak/platform/kernel.h"
 
 namespace tessak::platform {
+namespace {
+
+// Signals the thread object only once the thread has also destroyed its thread-local objects
+// (made after this one, so destroyed before it), as the system signals a thread after it has
+// fully ended: a waiter never sees what those destructors still tear down, such as the
+// thread's windows.
+class EndSignal {
+public:
+    std::shared_ptr<ThreadObject> object;
+    ~EndSignal() {
+        if (object) object->MarkEnded();
+    }
+};
+
+} // namespace
 
 ThreadObject::ThreadObject(LPTHREAD_START_ROUTINE start, LPVOID parameter, bool suspended)
     : start_(start), parameter_(parameter), suspended_(suspended) {}
@@ -26,6 +41,9 @@ void ThreadObject::Run() {
         resumed_.wait(lock, [this] { return !suspended_; });
     }
     exitCode_ = start_(parameter_);
+}
+
+void ThreadObject::MarkEnded() {
     SetSignalled(true);
 }
 
@@ -41,7 +59,11 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
     }
     auto object = std::make_shared<ThreadObject>(start, parameter, (flags & CREATE_SUSPENDED) != 0);
     try {
-        std::thread([object] { object->Run(); }).detach();
+        std::thread([object] {
+            thread_local tessak::platform::EndSignal end;
+            end.object = object;
+            object->Run();
+        }).detach();
     } catch (const std::system_error&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

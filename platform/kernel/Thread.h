@@ -19,6 +19,8 @@ public:
     DWORD Id() const { return id_.load(); }
     // Runs on the new thread, which holds its own reference, so a closed handle is harmless.
     void Run();
+    // Signals the object; called as the thread's last act, after its thread-local objects.
+    void MarkEnded();
 
 private:
     LPTHREAD_START_ROUTINE start_;

@@ -16,7 +16,7 @@ struct Placement {
 
 std::optional<Placement> TopLevelPlacement(WindowTable& table, HWND handle) {
     Window* window = table.Find(handle);
-    if (!window || window->IsChild()) return std::nullopt;
+    if (!window || window->IsChild() || !window->announced) return std::nullopt;
     const RECT screen = ScreenRectOf(table, *window);
     const POINT origin = ClientOriginOnScreen(table, *window);
     const RECT client = ClientRectOf(*window);
@@ -31,16 +31,23 @@ std::optional<Placement> PlacementOf(HWND handle) {
     return TopLevelPlacement(table, handle);
 }
 
-bool IsTopLevel(HWND handle) {
+bool IsAnnounced(HWND handle) {
     WindowTable& table = Windows();
     std::lock_guard lock(table.Mutex());
     Window* window = table.Find(handle);
-    return window && !window->IsChild();
+    return window && !window->IsChild() && window->announced;
 }
 
 } // namespace
 
 void NotifyCreated(HWND window) {
+    {
+        WindowTable& table = Windows();
+        std::lock_guard lock(table.Mutex());
+        Window* found = table.Find(window);
+        if (!found || found->IsChild()) return;
+        found->announced = true;
+    }
     if (auto placement = PlacementOf(window))
         CurrentDisplayBackend()->WindowCreated(window, placement->windowRect, placement->clientRect,
                                                placement->caption);
@@ -52,7 +59,7 @@ void NotifyMoved(HWND window) {
 }
 
 void NotifyShown(HWND window, bool visible) {
-    if (IsTopLevel(window)) CurrentDisplayBackend()->WindowShown(window, visible);
+    if (IsAnnounced(window)) CurrentDisplayBackend()->WindowShown(window, visible);
 }
 
 void NotifyCaptioned(HWND window) {
@@ -70,7 +77,7 @@ void NotifySurfaceChanged(HWND window, const RECT& area) {
         WindowTable& table = Windows();
         std::lock_guard lock(table.Mutex());
         found = table.FindShared(window);
-        if (!found || found->IsChild()) return;
+        if (!found || found->IsChild() || !found->announced) return;
     }
     // The surface is the owning thread's, which is the calling one.
     CurrentDisplayBackend()->SurfaceChanged(window, found->surface, area);

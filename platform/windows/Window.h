@@ -36,7 +36,8 @@ struct Window {
     HINSTANCE instance = nullptr;
     LONG_PTR userData = 0;
     std::vector<BYTE> extra;
-    RECT invalid{}; // the area waiting for WM_PAINT; empty when none
+    RECT invalid{};         // the area waiting for WM_PAINT; empty when none
+    bool announced = false; // the display back end knows of it (once creation has succeeded)
     bool eraseNeeded = false;
 
     // The owning thread's alone.

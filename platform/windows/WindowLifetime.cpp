@@ -115,7 +115,7 @@ std::vector<HWND> DependentsOf(HWND handle) {
 }
 
 // Takes the window out of every list; what depended on it on other threads loses its parent.
-// Returns whether it was a top-level window.
+// Returns whether the display back end knew of it.
 bool RetireLocked(WindowTable& table, Window& window) {
     window.state = WindowState::Destroyed;
     ReplaceActiveLocked(table, window.handle);
@@ -123,24 +123,24 @@ bool RetireLocked(WindowTable& table, Window& window) {
     table.ForEach([&](Window& other) {
         if (other.parent == window.handle) other.parent = nullptr;
     });
-    const bool topLevel = !window.IsChild();
+    const bool announced = !window.IsChild() && window.announced;
     table.Remove(window.handle);
-    return topLevel;
+    return announced;
 }
 
 void Retire(HWND handle) {
     std::shared_ptr<Window> window;
-    bool topLevel = false;
+    bool announced = false;
     {
         WindowTable& table = Windows();
         std::lock_guard lock(table.Mutex());
         window = table.FindShared(handle);
         if (!window) return;
-        topLevel = RetireLocked(table, *window);
+        announced = RetireLocked(table, *window);
     }
     window->queue->CancelSendsTo(handle);
     window->queue->PaintDone(handle);
-    if (topLevel) NotifyDestroyed(handle);
+    if (announced) NotifyDestroyed(handle);
 }
 
 bool BeginDestroying(HWND handle) {
@@ -176,8 +176,8 @@ void ForgetWindowsOfThread(DWORD threadId) {
         for (auto& window : owned)
             forgotten.emplace_back(window->handle, RetireLocked(table, *window));
     }
-    for (auto [handle, topLevel] : forgotten)
-        if (topLevel) NotifyDestroyed(handle);
+    for (auto [handle, announced] : forgotten)
+        if (announced) NotifyDestroyed(handle);
 }
 
 } // namespace tessak::platform
@@ -204,7 +204,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                          windowClass->name.c_str(),
                          exStyle};
     const HWND handle = tp::Register(tp::NewWindow(windowClass, create));
-    tp::NotifyCreated(handle);
     const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
     if (!SendMessageA(handle, WM_NCCREATE, 0, createParam) ||
         SendMessageA(handle, WM_CREATE, 0, createParam) == -1) {
@@ -213,6 +212,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     if (!IsWindow(handle)) return nullptr;
+    tp::NotifyCreated(handle);
     tp::SendSizeAndMove(handle);
     if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
     return handle;

@@ -69,7 +69,7 @@ TEST(CreateFile, RefusesWhatIsNoFileToOpen) {
         DWORD error;
     } const cases[] = {{"", ERROR_PATH_NOT_FOUND},
                        {"/", ERROR_ACCESS_DENIED},
-                       {"/no-such-directory-here/file", ERROR_FILE_NOT_FOUND}};
+                       {"/no-such-directory-here/file", ERROR_PATH_NOT_FOUND}};
     for (const auto& c : cases) {
         EXPECT_EQ(CreateFileA(c.path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
                   INVALID_HANDLE_VALUE)

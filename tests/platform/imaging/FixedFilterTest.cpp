@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -259,6 +260,12 @@ TEST(FixedFilter, RefusesHeadersItCannotFilterAndLeavesTheDestination) {
          },
          IPL_GAUSSIAN_3x3, IPL_StsBadArg},
         {"reflect border", [](IplImage& s, IplImage&) { s.BorderMode[2] = IPL_BORDER_REFLECT; },
+         IPL_GAUSSIAN_3x3, IPL_StsBadArg},
+        {"rows past the int range",
+         [](IplImage& s, IplImage& d) {
+             s.width = d.width = INT_MAX / 3;
+             s.widthStep = d.widthStep = INT_MAX;
+         },
          IPL_GAUSSIAN_3x3, IPL_StsBadArg},
         {"short rows", [](IplImage& s, IplImage&) { s.widthStep = 11; }, IPL_GAUSSIAN_3x3,
          IPL_StsBadArg},
