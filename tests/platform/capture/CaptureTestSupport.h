@@ -10,14 +10,18 @@
 namespace capture_testing {
 
 // Pumps the calling thread's messages (posted and sent) until `done` holds; false when the
-// deadline passes first, so a hang fails the test.
+// deadline passes first, so a hang fails the test. `posted` sees each posted message before it
+// is dispatched.
 inline bool PumpUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+                      std::chrono::milliseconds limit = std::chrono::seconds(20),
+                      const std::function<void(const MSG&)>& posted = {}) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     MSG msg;
     for (;;) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (posted) posted(msg);
             DispatchMessageA(&msg);
+        }
         if (done()) return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());

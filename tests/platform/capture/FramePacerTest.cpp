@@ -17,6 +17,10 @@ struct PacingCase {
     std::string kept; // one letter per timestamp: k kept, d dropped
 };
 
+void PrintTo(const PacingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FramePacerTest : public testing::TestWithParam<PacingCase> {};
 
 TEST_P(FramePacerTest, KeepsTheRequestedPeriod) {

@@ -1,0 +1,67 @@
+// ConvertToIntelImg at 640 x 480 beside memcpy of the frame's bytes: the conversion aims at no
+// more than twice the copy's time.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "FrameRecord.h"
+
+namespace {
+
+std::vector<BYTE> Noise(std::size_t n) {
+    std::vector<BYTE> bytes(n);
+    unsigned x = 12345;
+    for (BYTE& b : bytes)
+        b = static_cast<BYTE>((x = x * 1103515245u + 12345u) >> 16);
+    return bytes;
+}
+
+void Convert(benchmark::State& state, DWORD format, std::size_t frameBytes) {
+    FrameRecord frame;
+    frame.Load(format, 640, 480, Noise(frameBytes), format == BI_RGB ? 24 : 12);
+    IntelImg image(640, 480);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(frame.ConvertToIntelImg(&image));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frameBytes));
+}
+
+void Copy(benchmark::State& state, std::size_t bytes) {
+    const std::vector<BYTE> source = Noise(bytes);
+    std::vector<BYTE> target(bytes);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+constexpr std::size_t kRgbBytes = 640 * 480 * 3;
+constexpr std::size_t kI420Bytes = 640 * 480 * 3 / 2;
+
+void BM_ConvertRgb640x480(benchmark::State& state) {
+    Convert(state, BI_RGB, kRgbBytes);
+}
+void BM_MemcpyRgbFrame(benchmark::State& state) {
+    Copy(state, kRgbBytes);
+}
+void BM_ConvertI420_640x480(benchmark::State& state) {
+    Convert(state, VideoStream::kFormatI420, kI420Bytes);
+}
+void BM_MemcpyI420Frame(benchmark::State& state) {
+    Copy(state, kI420Bytes);
+}
+// An I420 conversion writes a whole RGB image: the copy of that many bytes is its other bound.
+void BM_MemcpyI420Image(benchmark::State& state) {
+    Copy(state, kRgbBytes);
+}
+
+BENCHMARK(BM_ConvertRgb640x480);
+BENCHMARK(BM_MemcpyRgbFrame);
+BENCHMARK(BM_ConvertI420_640x480);
+BENCHMARK(BM_MemcpyI420Frame);
+BENCHMARK(BM_MemcpyI420Image);
+
+} // namespace

@@ -1,0 +1,213 @@
+// camera: captures frames from capture driver 0 (the first camera, or the test pattern where
+// there is none), converts each one to an IntelImg while its notification is handled, and
+// writes the last frame, its gradient magnitude and a fixed filter of it as PNG files.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "tessak/IntelImg.h"
+#include "tessak/VideoStream.h"
+#include "tessak/platform/test_pattern.h"
+#include "tessak/platform/windows.h"
+
+namespace {
+
+constexpr UINT kVideoMessage = WM_APP + 1;
+
+struct Options {
+    int frames = 25;
+    std::string out = ".";
+    IplFilter filter = IPL_SOBEL_3x3_V;
+    std::string filterName = "sobel";
+    bool testPattern = false;
+};
+
+struct NamedFilter {
+    const char* name;
+    IplFilter filter;
+};
+constexpr NamedFilter kFilters[] = {
+    {"prewitt", IPL_PREWITT_3x3_V}, {"sobel", IPL_SOBEL_3x3_V}, {"laplacian", IPL_LAPLACIAN_3x3},
+    {"gaussian", IPL_GAUSSIAN_5x5}, {"hipass", IPL_HIPASS_3x3}, {"sharpen", IPL_SHARPEN_3x3},
+};
+
+void Usage(FILE* to) {
+    std::fprintf(
+        to, "usage: camera [--frames N] [--out DIR] [--filter NAME] [--test-pattern]\n"
+            "\n"
+            "Captures N frames (default 25) from capture driver 0 at 320 x 240 and 5 frames\n"
+            "per second, converts each to an image, and writes the last frame, its gradient\n"
+            "magnitude and a fixed filter of it to DIR (default .) as frame.png,\n"
+            "gradient.png and filter.png. Prints the frames per second.\n"
+            "\n"
+            "  --filter NAME    prewitt, sobel (default), laplacian, gaussian, hipass, sharpen\n"
+            "  --test-pattern   use the test pattern even where a camera exists\n");
+}
+
+bool Parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            Usage(stdout);
+            std::exit(0);
+        } else if (arg == "--frames" && hasValue) {
+            options.frames = std::atoi(argv[++i]);
+            if (options.frames <= 0) return false;
+        } else if (arg == "--out" && hasValue) {
+            options.out = argv[++i];
+        } else if (arg == "--filter" && hasValue) {
+            options.filterName = argv[++i];
+            const auto* found =
+                std::find_if(std::begin(kFilters), std::end(kFilters),
+                             [&](const NamedFilter& f) { return options.filterName == f.name; });
+            if (found == std::end(kFilters)) return false;
+            options.filter = found->filter;
+        } else if (arg == "--test-pattern") {
+            options.testPattern = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The frames as they arrive: each is converted while its notification is handled, the only
+// time the frame buffer is sure to hold one whole frame.
+struct Capture {
+    VideoStream video;
+    IntelImg frame;
+    int frames = 0;
+    int converted = 0;
+    bool failed = false;
+};
+Capture* capture = nullptr;
+
+LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kVideoMessage || !capture)
+        return DefWindowProcA(window, message, wParam, lParam);
+    if (wParam == 1) {
+        ++capture->frames;
+        capture->converted += capture->video.ConvertToIntelImg(&capture->frame) > 0;
+    } else {
+        std::fprintf(stderr, "camera: %s\n", static_cast<const char*>(capture->video.StatusText()));
+    }
+    return 0;
+}
+
+HWND MakeWindow(const char* title, int width, int height) {
+    static const bool registered = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &ClientProc;
+        windowClass.lpszClassName = "camera example";
+        return RegisterClassA(&windowClass) != 0;
+    }();
+    (void)registered;
+    return CreateWindowExA(0, "camera example", title, WS_POPUP, 0, 0, width, height, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
+// Runs the message loop until enough frames have come or nothing has come for ten seconds.
+bool CaptureFrames(int wanted) {
+    auto lastProgress = std::chrono::steady_clock::now();
+    int seen = 0;
+    MSG msg;
+    while (capture->frames < wanted) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        if (capture->frames != seen) {
+            seen = capture->frames;
+            lastProgress = std::chrono::steady_clock::now();
+        }
+        if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(10))
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+    }
+    return true;
+}
+
+int Clamp(float v) {
+    return std::clamp(static_cast<int>(v), 0, 255);
+}
+
+// The gradient magnitude of the picture's brightness: luma where the frame was I420, the
+// channels' mean where it was RGB. The image's border rows and columns stay black.
+IntelImg Gradient(const IntelImg& frame, bool luma) {
+    IntelImg out(frame.Width(), frame.Height());
+    for (int y = 1; y + 1 < frame.Height(); ++y) {
+        for (int x = 1; x + 1 < frame.Width(); ++x) {
+            const float m = luma ? frame.RMag(x, y)
+                                 : (frame.RMag(x, y) + frame.GMag(x, y) + frame.BMag(x, y)) / 3;
+            const BYTE v = static_cast<BYTE>(Clamp(m));
+            out(x, y) = {v, v, v};
+        }
+    }
+    return out;
+}
+
+bool WritePng(const IntelImg& image, const std::string& path) {
+    const HWND window = MakeWindow(path.c_str(), image.Width(), image.Height());
+    const HDC dc = GetDC(window);
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            const IntelRGBPixel& p = image(x, y);
+            SetPixelV(dc, x, y, RGB(p.r, p.g, p.b));
+        }
+    }
+    ReleaseDC(window, dc);
+    const bool written = SaveWindowSurfacePng(window, path.c_str());
+    DestroyWindow(window);
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        Usage(stderr);
+        return 2;
+    }
+    if (options.testPattern) tessak::platform::UseTestPattern({});
+    Capture state;
+    capture = &state;
+    const HWND client = MakeWindow("camera", 1, 1);
+    state.video.Setup(client, static_cast<int>(kVideoMessage), 0);
+    const bool yuv = state.video.FormatCode() == VideoStream::kFormatI420;
+    state.frame.Iopen(state.video.FrameWidth(), state.video.FrameHeight());
+    std::printf("camera: %d x %d, %s\n", state.video.FrameWidth(), state.video.FrameHeight(),
+                yuv ? "I420" : "RGB");
+
+    const auto start = std::chrono::steady_clock::now();
+    state.video.Start();
+    const bool complete = CaptureFrames(options.frames);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.video.Shutdown();
+    capture = nullptr;
+    std::printf("camera: %d frames in %.2f s, %.1f frames per second\n", state.frames, seconds,
+                state.frames / seconds);
+    if (!complete || state.converted == 0) {
+        std::fprintf(stderr, "camera: no frames could be converted\n");
+        return 1;
+    }
+
+    IntelImg filtered;
+    filtered.FixedFilter(state.frame, options.filter);
+    const std::filesystem::path out(options.out);
+    const bool written = WritePng(state.frame, (out / "frame.png").string()) &&
+                         WritePng(Gradient(state.frame, yuv), (out / "gradient.png").string()) &&
+                         WritePng(filtered, (out / "filter.png").string());
+    if (!written) {
+        std::fprintf(stderr, "camera: could not write the PNG files to %s\n", options.out.c_str());
+        return 1;
+    }
+    std::printf("camera: wrote frame.png, gradient.png and filter.png (%s) to %s\n",
+                options.filterName.c_str(), options.out.c_str());
+    DestroyWindow(client);
+    return 0;
+}

@@ -1,0 +1,151 @@
+#include "tessak/VideoStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The object that both callbacks address. The Setup that installs the callbacks sets it and the
+// Shutdown that removes them clears it, both while no streaming runs, so a callback never
+// reaches another object, nor one that is gone or has no frame buffer.
+std::atomic<VideoStream*> currentCaptureObject{nullptr};
+// 1 until the process has created its capture window.
+int firstCapture = 1;
+
+// A format block is a header and at most a palette; anything larger is not a format.
+constexpr DWORD kLargestFormatBlock = 64 * 1024;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(VideoStream, CWnd)
+END_MESSAGE_MAP()
+
+VideoStream::VideoStream() : m_frameHeight(240), m_frameWidth(320) {}
+
+VideoStream::~VideoStream() {
+    Shutdown();
+}
+
+void VideoStream::Setup(HWND window, int message, int showFormatDialog) {
+    m_clientWindow = window;
+    m_clientMessage = message;
+    if (firstCapture == 1) {
+        m_captureWindow = capCreateCaptureWindowA("VideoStream Window", 0, 0, 0, m_frameWidth,
+                                                  m_frameHeight, m_clientWindow, 0);
+        if (IsWindow(m_captureWindow)) capDriverConnect(m_captureWindow, 0);
+        if (!m_captureWindow) {
+            AfxMessageBox("Couldn't create transparent VideoStream window!", MB_OK, 0);
+            return;
+        }
+        firstCapture = 0;
+    }
+    CAPTUREPARMS parameters{};
+    if (IsWindow(m_captureWindow)) {
+        capCaptureGetSetup(m_captureWindow, &parameters, sizeof parameters);
+        m_savedAudioBufferCount = parameters.wNumAudioRequested;
+        parameters.dwRequestMicroSecPerFrame = 200000;
+        parameters.wPercentDropForError = 99;
+        parameters.fYield = 1;
+        parameters.fCaptureAudio = 0;
+        parameters.fAbortLeftMouse = 0;
+        parameters.fAbortRightMouse = 0;
+    }
+    if (!IsWindow(m_captureWindow) ||
+        !capCaptureSetSetup(m_captureWindow, &parameters, sizeof parameters)) {
+        AfxMessageBox("Unable to alter video setup.", MB_OK, 0);
+        return;
+    }
+    capPreview(m_captureWindow, TRUE);
+    if (showFormatDialog) capDlgVideoFormat(m_captureWindow);
+    ReadVideoFormat();
+    currentCaptureObject = this;
+    capSetCallbackOnError(m_captureWindow, VideoStreamErrorCallback);
+    capSetCallbackOnVideoStream(m_captureWindow, VideoStreamFrameCallback);
+    delete[] m_frameBuffer;
+    m_frameBuffer = new BYTE[kFrameBufferBytes];
+}
+
+// A format that reports fewer bytes than its header (or an absurd size) leaves the earlier
+// format in the frame record: nothing is read past the block.
+void VideoStream::ReadVideoFormat() {
+    const DWORD size = capGetVideoFormatSize(m_captureWindow);
+    if (size < sizeof(BITMAPINFOHEADER) || size > kLargestFormatBlock) return;
+    std::vector<BYTE> block(size);
+    if (capGetVideoFormat(m_captureWindow, block.data(), size) < sizeof(BITMAPINFOHEADER)) return;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, block.data(), sizeof header);
+    m_frameWidth = header.biWidth;
+    m_frameHeight = header.biHeight;
+    m_bitCount = header.biBitCount;
+    m_formatCode = header.biCompression;
+    // Computed wide so that no format can overflow it; a product that does not fit is 0.
+    const long long plane = static_cast<long long>(m_frameWidth) * m_frameHeight;
+    m_planeSize = plane >= 0 && plane <= 0x7FFFFFFF ? static_cast<int>(plane) : 0;
+}
+
+void VideoStream::Start() {
+    if (!IsWindow(m_captureWindow) || !capCaptureSequenceNoFile(m_captureWindow)) {
+        AfxMessageBox("Unable to begin video streaming.", MB_OK, 0);
+    }
+}
+
+void VideoStream::Stop() {
+    if (IsWindow(m_captureWindow)) capCaptureAbort(m_captureWindow);
+}
+
+void VideoStream::Shutdown() {
+    Stop();
+    capSetCallbackOnError(m_captureWindow, nullptr);
+    capSetCallbackOnVideoStream(m_captureWindow, nullptr);
+    VideoStream* self = this;
+    currentCaptureObject.compare_exchange_strong(self, nullptr);
+    delete[] m_frameBuffer;
+    m_frameBuffer = nullptr;
+    capDriverDisconnect(m_captureWindow);
+}
+
+void VideoStream::Show() {
+    ::SetWindowPos(m_captureWindow, HWND_TOP, 0, 0, m_frameWidth, m_frameHeight, SWP_NOMOVE);
+    ::ShowWindow(m_captureWindow, SW_SHOW);
+    if (IsWindow(m_captureWindow)) capPreview(m_captureWindow, TRUE);
+}
+
+void VideoStream::Hide() {
+    if (IsWindow(m_captureWindow)) capPreview(m_captureWindow, FALSE);
+    ::ShowWindow(m_captureWindow, SW_HIDE);
+}
+
+void VideoStream::DisplayCurrentFrame() {}
+
+CString VideoStream::StatusText() const {
+    std::lock_guard lock(m_statusMutex);
+    return m_statusText;
+}
+
+LRESULT CALLBACK VideoStreamErrorCallback(HWND, int errorId, LPCSTR text) {
+    if (errorId == 0) return 1;
+    VideoStream* stream = currentCaptureObject;
+    if (!stream) return 1;
+    {
+        std::lock_guard lock(stream->m_statusMutex);
+        stream->m_statusText = text;
+    }
+    PostMessageA(stream->m_clientWindow, static_cast<UINT>(stream->m_clientMessage), 0, 0);
+    return 1;
+}
+
+// Frames larger than the buffer are cut to it, and the frame byte count says how much of the
+// frame the buffer holds; a header whose used bytes exceed its own buffer is taken at the
+// buffer's length.
+LRESULT CALLBACK VideoStreamFrameCallback(HWND, LPVIDEOHDR header) {
+    VideoStream* stream = currentCaptureObject;
+    if (!stream || !stream->m_frameBuffer || !header || !header->lpData) return 1;
+    const DWORD bytes =
+        std::min({header->dwBytesUsed, header->dwBufferLength, VideoStream::kFrameBufferBytes});
+    std::memcpy(stream->m_frameBuffer, header->lpData, bytes);
+    stream->m_frameBytes = bytes;
+    stream->DisplayCurrentFrame();
+    SendMessageA(stream->m_clientWindow, static_cast<UINT>(stream->m_clientMessage), 1, 0);
+    return 1;
+}
