@@ -20,20 +20,42 @@ constexpr int kChannels = 3;
 template <std::size_t F>
 constexpr FilterKernel kTurned = Turned(kFixedFilterKernels[F]);
 
-// The largest magnitude a kernel's sum reaches on 8-bit input.
-constexpr int Reach(const FilterKernel& k) {
+// The largest magnitude a sum over taps [first, first + count) reaches on 8-bit input.
+constexpr int Reach(const FilterKernel& k, int first, int count) {
     int positive = 0, negative = 0;
-    for (int tap : k.taps)
-        (tap > 0 ? positive : negative) += tap > 0 ? tap : -tap;
+    for (int t = first; t < first + count; ++t)
+        (k.taps[t] > 0 ? positive : negative) += k.taps[t] > 0 ? k.taps[t] : -k.taps[t];
     return 255 * (positive > negative ? positive : negative);
 }
 
-// The narrowest integer that holds every sum of the kernel: 16-bit lanes where they suffice
-// double what each vector instruction does.
+constexpr int RowReach(const FilterKernel& k) {
+    int widest = 0;
+    for (int row = 0; row < k.size; ++row)
+        widest = std::max(widest, Reach(k, row * k.size, k.size));
+    return widest;
+}
+
+constexpr bool NoNegativeTap(const FilterKernel& k) {
+    for (int tap : k.taps)
+        if (tap < 0) return false;
+    return true;
+}
+
+// The narrowest integers that hold the kernel's sums: 16-bit lanes where they suffice double
+// what each vector instruction does. Each kernel row is summed in RowAccumulator, the rows
+// together in Accumulator.
 template <std::size_t F>
-using Accumulator =
-    std::conditional_t<Reach(kTurned<F>) <= INT16_MAX && 256 * kTurned<F>.divisor <= INT16_MAX,
-                       std::int16_t, std::int32_t>;
+inline constexpr bool kNarrow = Reach(kTurned<F>, 0, 25) <= INT16_MAX &&
+                                256 * kTurned<F>.divisor <= INT16_MAX;
+
+template <std::size_t F>
+using Accumulator = std::conditional_t<kNarrow<F>, std::int16_t, std::int32_t>;
+
+template <std::size_t F>
+using RowAccumulator = std::conditional_t<
+    kNarrow<F> || RowReach(kTurned<F>) <= INT16_MAX, std::int16_t,
+    std::conditional_t<NoNegativeTap(kTurned<F>) && RowReach(kTurned<F>) <= UINT16_MAX,
+                       std::uint16_t, std::int32_t>>;
 
 // Truncation toward zero, then saturation: clamping first to the sums that divide to 0 … 255
 // gives the same byte, and leaves a division of a non-negative number.
@@ -43,28 +65,36 @@ inline std::uint8_t Saturate(Acc sum) {
     return static_cast<std::uint8_t>(static_cast<std::make_unsigned_t<Acc>>(clamped) / Divisor);
 }
 
-// The kernel laid over the bordered rows at byte i of the output row: tap T reads kernel row
-// T / size at the pixel T % size to the right of the window's left edge, in the same channel.
-// Every partial sum is narrowed back to the accumulator, so the vectoriser keeps its lanes.
-template <std::size_t F, std::size_t... T>
-inline Accumulator<F> Sum(const std::array<const std::uint8_t*, 5>& rows, int i,
-                          std::index_sequence<T...>) {
-    using Acc = Accumulator<F>;
+// Kernel row R laid over bordered row R at byte i of the output row: tap J reads the pixel J to
+// the right of the window's left edge, in the same channel. Every partial sum is narrowed back
+// to the accumulator, so the vectoriser keeps its lanes.
+template <std::size_t F, std::size_t R, std::size_t... J>
+inline RowAccumulator<F> RowSum(const std::uint8_t* row, int i, std::index_sequence<J...>) {
+    using Acc = RowAccumulator<F>;
     constexpr FilterKernel k = kTurned<F>;
     Acc sum = 0;
-    ((sum = Acc(sum + Acc(k.taps[T]) * Acc(rows[T / k.size][i + int(T % k.size) * kChannels]))),
-     ...);
+    ((sum = Acc(sum + Acc(k.taps[R * k.size + J]) * Acc(row[i + int(J) * kChannels]))), ...);
+    return sum;
+}
+
+template <std::size_t F, std::size_t... R>
+inline Accumulator<F> Sum(const std::array<const std::uint8_t*, 5>& rows, int i,
+                          std::index_sequence<R...>) {
+    using Acc = Accumulator<F>;
+    constexpr auto columns = std::make_index_sequence<std::size_t(kTurned<F>.size)>();
+    Acc sum = 0;
+    ((sum = Acc(sum + Acc(RowSum<F, R>(rows[R], i, columns)))), ...);
     return sum;
 }
 
 template <std::size_t F>
 void FilterRow(std::array<const std::uint8_t*, 5> rows, std::uint8_t* __restrict out, int bytes) {
     constexpr FilterKernel k = kTurned<F>;
-    constexpr auto taps = std::make_index_sequence<std::size_t(k.size * k.size)>();
+    constexpr auto kernelRows = std::make_index_sequence<std::size_t(k.size)>();
     // The output row never overlaps the bordered rows, which are copies.
 #pragma GCC ivdep
     for (int i = 0; i < bytes; ++i)
-        out[i] = Saturate<k.divisor>(Sum<F>(rows, i, taps));
+        out[i] = Saturate<k.divisor>(Sum<F>(rows, i, kernelRows));
 }
 
 // Rows are taken in memory order; for a bottom-up image the kernel's top row lies over the
