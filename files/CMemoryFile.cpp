@@ -28,7 +28,7 @@ CMemoryFile::~CMemoryFile() {
 }
 
 void* CMemoryFile::Open(const char* path, int size, int access, int share) {
-    if (path[0] != '\0') m_strPath = path;
+    if (path && path[0] != '\0') m_strPath = path;
     if (m_pView) Close();
 
     DWORD disposition;

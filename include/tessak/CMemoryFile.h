@@ -23,11 +23,11 @@ public:
     CMemoryFile& operator=(const CMemoryFile& source) = default;
     virtual ~CMemoryFile();
 
-    // Maps `size` bytes of the file at `path` (the empty string keeps the stored path) and returns
-    // the view's address, or null. A size of 0 maps the whole of an existing, non-empty file;
-    // otherwise the file is opened or created, and a read-write mapping makes it at least that
-    // long. Exactly GENERIC_READ gives a read-only view; any other access a read-write one, which
-    // needs GENERIC_READ | GENERIC_WRITE. A negative size fails without opening anything. On
+    // Maps `size` bytes of the file at `path` (the empty string, or null, keeps the stored path)
+    // and returns the view's address, or null. A size of 0 maps the whole of an existing, non-empty
+    // file; otherwise the file is opened or created, and a read-write mapping makes it at least
+    // that long. Exactly GENERIC_READ gives a read-only view; any other access a read-write one,
+    // which needs GENERIC_READ | GENERIC_WRITE. A negative size fails without opening anything. On
     // failure the object is closed, keeps the new path, and the last error tells why.
     void* Open(const char* path, int size, int access, int share);
 

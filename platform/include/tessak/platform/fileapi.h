@@ -74,7 +74,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 
 // File mappings. Names are not supported: a named mapping is created unnamed. A mapping keeps its
-// file open, and a view keeps its mapping, after their handles are closed.
+// file open, and a view keeps its mapping, after their handles are closed. Nothing here shortens a
+// mapped file; a program outside this layer that cuts one short makes touching the lost part of a
+// view fault, as it does with any mapping on Linux.
 inline constexpr DWORD PAGE_READONLY = 0x02;
 inline constexpr DWORD PAGE_READWRITE = 0x04;
 inline constexpr DWORD PAGE_WRITECOPY = 0x08;
