@@ -124,6 +124,12 @@ LRESULT CALLBACK CWnd::AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
 }
 
 void CWnd::OnNcDestroy() {
+    // The thread's main window going away ends the thread's message loop.
+    CWinThread* thread = AfxGetThread();
+    if (thread && thread->m_pMainWnd == this) {
+        thread->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
     Detach();
     m_pfnSuper = nullptr;
     PostNcDestroy();

@@ -75,6 +75,16 @@ std::string SharedObjectName(std::string name) {
 
 } // namespace
 
+void* AddressInUse(const char* name, void* definition) {
+    // A program linked against a library keeps its own copy of the library's exported objects
+    // (the linker moves them into the program) and the library then uses that copy; a
+    // definition of the program's own takes precedence in the same way.
+    void* first = dlsym(RTLD_DEFAULT, name);
+    if (first && first != definition && ModuleContaining(first) == GetModuleHandleA(nullptr))
+        return first;
+    return definition;
+}
+
 HMODULE ModuleContaining(const void* address) {
     Dl_info info;
     link_map* map = nullptr;
@@ -169,7 +179,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
-    return reinterpret_cast<FARPROC>(address);
+    return reinterpret_cast<FARPROC>(AddressInUse(procName, address));
 }
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) {

@@ -10,6 +10,10 @@ namespace tessak::platform {
 // The module holding an address (its code or data), as a module handle.
 HMODULE ModuleContaining(const void* address);
 
+// The address a module's definition of a symbol is used at: the program's own copy when the
+// program has one (as a program linked against the library has of its objects).
+void* AddressInUse(const char* name, void* definition);
+
 // Loads a library by name, trying the names LoadLibraryA promises; null when none loads.
 void* OpenLibrary(const char* fileName, int flags);
 

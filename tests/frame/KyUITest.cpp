@@ -8,6 +8,7 @@
 
 #include "tessak/CKyUI.h"
 #include "tessak/platform/afxdll.h"
+#include "tessak/platform/libloaderapi.h"
 #include "tessak/platform/resources.h"
 #include "tessak/platform/winuser.h"
 
@@ -55,6 +56,14 @@ TEST(KyUI, LibraryResourcesAreFoundThroughTheChain) {
     ASSERT_NE(library, nullptr);
     ASSERT_NE(library->m_hResource, nullptr);
     EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCEA(130), RT_DIALOG), library->m_hResource);
+}
+
+TEST(KyUI, LoadingTheLinkedLibraryAgainGivesTheObjectsInUse) {
+    HMODULE library = LoadLibraryA(TESSAK_LIBRARY_PATH);
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(library, "KyUI")), &KyUI);
+    EXPECT_TRUE(FreeLibrary(library));
+    EXPECT_NE(LibraryOfKyUI(), nullptr); // still loaded: the program is linked against it
 }
 
 struct Seen {
