@@ -23,6 +23,8 @@ public:
         char name[128];
         if (ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("no slave name");
         slavePath_ = name;
+        // Non-blocking, so a writer can stop even when nobody drains the other side.
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     }
     ~PseudoTerminal() { HangUp(); }
     PseudoTerminal(const PseudoTerminal&) = delete;
@@ -31,18 +33,25 @@ public:
     const std::string& SlavePath() const { return slavePath_; }
     int Master() const { return master_; }
 
-    // Writes every byte to the slave's side, waiting for room as the reader drains it.
+    // Writes every byte to the slave's side, waiting for room as the reader drains it. With a
+    // stop descriptor, returns false as soon as that becomes readable.
     void Write(std::string_view bytes) const { Write(bytes.data(), bytes.size()); }
-    void Write(const void* data, std::size_t size) const {
+    bool Write(const void* data, std::size_t size, int stop = -1) const {
         const char* bytes = static_cast<const char*>(data);
         while (size > 0) {
             const ssize_t n = write(master_, bytes, size);
-            if (n < 0 && errno != EINTR) throw std::runtime_error("write to the master failed");
             if (n > 0) {
                 bytes += n;
                 size -= static_cast<std::size_t>(n);
+            } else if (n < 0 && errno == EAGAIN) {
+                pollfd fds[2] = {{master_, POLLOUT, 0}, {stop, POLLIN, 0}};
+                poll(fds, 2, -1);
+                if (fds[1].revents & POLLIN) return false;
+            } else if (n < 0 && errno != EINTR) {
+                throw std::runtime_error("write to the master failed");
             }
         }
+        return true;
     }
 
     // Reads what the slave's side wrote, up to `size` bytes, waiting at most until the deadline.

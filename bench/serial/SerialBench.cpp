@@ -1,0 +1,101 @@
+// Serial input through a pseudo-terminal: SerialPort into a client window against a plain
+// read() loop on the same kind of line, and the time from a written byte to the window's handler.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "ClientWindow.h"
+#include "PseudoTerminal.h"
+#include "tessak/SerialPort.h"
+
+namespace {
+
+using tessak::test::ClientWindow;
+using tessak::test::PseudoTerminal;
+
+constexpr std::size_t burstBytes = 16 << 20;
+constexpr int bufferSize = 4096;
+
+// Writes one burst into the pty on its own thread.
+void WriteBurst(const PseudoTerminal& pty, std::size_t total) {
+    static const std::vector<char> block(64 * 1024, 'x');
+    for (std::size_t written = 0; written < total; written += block.size())
+        pty.Write(block.data(), std::min(block.size(), total - written));
+}
+
+void BM_PlainReadLoop(benchmark::State& state) {
+    PseudoTerminal pty;
+    const int fd = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+    std::vector<char> buffer(bufferSize);
+    for (auto _ : state) {
+        std::thread writer(WriteBurst, std::cref(pty), burstBytes);
+        for (std::size_t got = 0; got < burstBytes;) {
+            const ssize_t n = read(fd, buffer.data(), buffer.size());
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        writer.join();
+    }
+    close(fd);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burstBytes));
+}
+BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SerialPortToWindow(benchmark::State& state) {
+    PseudoTerminal pty;
+    ClientWindow client;
+    client.onChunk = [](const char* bytes, int count) { benchmark::DoNotOptimize(bytes[count]); };
+    SerialPort port;
+    port.Open(pty.SlavePath().c_str(), 115200, client.Handle(), ClientWindow::chunkMessage,
+              static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::thread writer(WriteBurst, std::cref(pty), burstBytes);
+        if (!client.WaitForBytes(client.received_ + burstBytes, 60'000))
+            state.SkipWithError("the burst did not arrive");
+        writer.join();
+    }
+    port.Close();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burstBytes));
+}
+// The argument is the read buffer's size: every chunk costs a send to the window's thread and
+// back, so larger buffers spread that over more bytes.
+BENCHMARK(BM_SerialPortToWindow)
+    ->Arg(bufferSize)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One byte written, until the client window's handler has it. A read ends only once the line
+// has been quiet for the 2 ms interval timeout, so that is the floor.
+void BM_OneByteLatency(benchmark::State& state) {
+    PseudoTerminal pty;
+    ClientWindow client;
+    client.onChunk = [](const char*, int) {};
+    SerialPort port;
+    port.Open(pty.SlavePath().c_str(), 115200, client.Handle(), ClientWindow::chunkMessage,
+              bufferSize);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pty.Write("!");
+        if (!client.WaitForBytes(client.received_ + 1, 10'000))
+            state.SkipWithError("the byte did not arrive");
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    port.Close();
+    state.counters["interval_timeout_ms"] = 2;
+}
+BENCHMARK(BM_OneByteLatency)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+
+} // namespace

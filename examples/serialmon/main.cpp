@@ -1,0 +1,103 @@
+// serialmon: prints every chunk that arrives at a serial port, with its time, size, hex and text.
+//
+//   serialmon /dev/ttyUSB0 115200
+//
+// The reading is SerialPort's: a derived class handles each chunk on the reader thread, so the
+// program needs no window; the main thread only waits for Ctrl-C and then closes the port.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "tessak/SerialPort.h"
+
+namespace {
+
+constexpr int defaultBaudRate = 115200;
+constexpr int bufferSize = 4096;
+constexpr int bytesPerLine = 16;
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: serialmon PORT [BAUD]\n"
+                 "Prints every chunk read from a serial port: the seconds since the start, the\n"
+                 "number of bytes, then the bytes in hex and as text ('.' for the unprintable).\n"
+                 "  PORT  a device path (/dev/ttyUSB0, /dev/ttyACM0, /dev/pts/3) or COMn\n"
+                 "        (/dev/ttyS<n-1>)\n"
+                 "  BAUD  the baud rate, any the device takes (default %d)\n"
+                 "The line runs at 8 data bits, no parity, one stop bit, with RTS/CTS handshake.\n"
+                 "Ctrl-C ends it.\n",
+                 defaultBaudRate);
+}
+
+void PrintLine(const unsigned char* bytes, int offset, int count) {
+    std::printf("  %04x ", offset);
+    for (int i = 0; i < bytesPerLine; ++i)
+        i < count ? std::printf(" %02x", bytes[i]) : std::printf("   ");
+    std::printf("  ");
+    for (int i = 0; i < count; ++i)
+        std::putchar(std::isprint(bytes[i]) ? bytes[i] : '.');
+    std::putchar('\n');
+}
+
+class Monitor : public SerialPort {
+public:
+    ~Monitor() override { Close(); }
+
+    void ProcessBuffer(char* bytes, int count) override {
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - start_;
+        std::printf("%10.3f s  %d bytes\n", since.count(), count);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+        for (int offset = 0; offset < count; offset += bytesPerLine)
+            PrintLine(data + offset, offset, std::min(bytesPerLine, count - offset));
+        std::fflush(stdout);
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+bool ParseBaudRate(const char* text, int& baudRate) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || value <= 0 || value > 100'000'000) return false;
+    baudRate = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    int baudRate = defaultBaudRate;
+    if (argc < 2 || argc > 3 || (argc == 3 && !ParseBaudRate(argv[2], baudRate))) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    const char* portName = argv[1];
+    if (portName[0] == '/' && access(portName, F_OK) != 0) {
+        std::fprintf(stderr, "serialmon: no such port: %s\n", portName);
+        return 2;
+    }
+    // Blocked before the reader starts, so only this thread takes the signals, in sigwait.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+
+    Monitor monitor;
+    monitor.Open(portName, baudRate, nullptr, 0, bufferSize);
+    std::fprintf(stderr, "serialmon: reading %s at %d baud; Ctrl-C ends\n", portName, baudRate);
+    int signal = 0;
+    sigwait(&endSignals, &signal);
+    monitor.Close();
+    return 0;
+}

@@ -1,0 +1,50 @@
+// The serial monitor example, run on a pseudo-terminal as a user would run it on an adapter.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "ChildProcess.h"
+#include "PseudoTerminal.h"
+
+namespace {
+
+using tessak::test::ChildProcess;
+
+TEST(SerialMonitor, PrintsEachChunkWithItsSizeHexAndTextAndEndsOnCtrlC) {
+    tessak::test::PseudoTerminal pty;
+    ChildProcess monitor({SERIALMON_PATH, pty.SlavePath(), "57600"});
+    ASSERT_TRUE(monitor.Started());
+    ASSERT_NE(monitor.Errors("Ctrl-C ends").find("reading " + pty.SlavePath() + " at 57600 baud"),
+              std::string::npos);
+    pty.Write(std::string("hi\x01\xff", 4));
+    const std::string output = monitor.Output("hi..");
+    EXPECT_NE(output.find(" s  4 bytes\n  0000  68 69 01 ff"), std::string::npos) << output;
+    EXPECT_NE(output.find("  hi..\n"), std::string::npos) << output;
+    monitor.Signal(SIGINT);
+    EXPECT_EQ(monitor.Finish(), 0);
+}
+
+TEST(SerialMonitor, ExplainsItselfAndRefusesBadArguments) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        bool usageOnOutput;
+    };
+    const Case cases[] = {
+        {{SERIALMON_PATH, "--help"}, 0, true},
+        {{SERIALMON_PATH}, 2, false},
+        {{SERIALMON_PATH, "/dev/pts/0", "fast"}, 2, false},
+        {{SERIALMON_PATH, "/dev/no-such-port"}, 2, false},
+    };
+    for (const Case& c : cases) {
+        ChildProcess monitor(c.arguments);
+        ASSERT_TRUE(monitor.Started());
+        const std::string out = monitor.Output("\x04");
+        const std::string err = monitor.Errors("\x04");
+        EXPECT_EQ(monitor.Finish(), c.status) << c.arguments.back();
+        EXPECT_EQ(out.rfind("usage: serialmon", 0) == 0, c.usageOnOutput) << out;
+        EXPECT_FALSE(err.empty() && out.empty());
+    }
+}
+
+} // namespace
