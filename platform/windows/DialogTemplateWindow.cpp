@@ -1,6 +1,7 @@
 // Dialog boxes from templates: the dialog window, its controls, WM_INITDIALOG, and the dialog
 // class's default procedure.
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -94,14 +95,16 @@ std::optional<std::vector<HWND>> CreateControls(HWND window, const DialogTemplat
     std::vector<HWND> controls;
     for (const auto& item : dialog.items) {
         const RECT rect = DialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
-        std::string text = item.text;
-        if (item.textOrdinal) text = "#" + std::to_string(*item.textOrdinal);
+        // A resource number stands as "#number", the form the resource functions take.
+        char number[8];
+        if (item.textOrdinal) std::snprintf(number, sizeof number, "#%u", *item.textOrdinal);
+        const char* text = item.textOrdinal ? number : item.text.c_str();
         const void* creationData = item.creationData.empty() ? nullptr : item.creationData.data();
-        HWND control = CreateWindowExA(item.exStyle, item.className.c_str(), text.c_str(),
-                                       item.style | WS_CHILD, rect.left, rect.top,
-                                       rect.right - rect.left, rect.bottom - rect.top, window,
-                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
-                                       instance, const_cast<void*>(creationData));
+        HWND control =
+            CreateWindowExA(item.exStyle, item.className.c_str(), text, item.style | WS_CHILD,
+                            rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                            window, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
+                            instance, const_cast<void*>(creationData));
         if (control == nullptr) return std::nullopt;
         controls.push_back(control);
     }
