@@ -92,7 +92,11 @@ void FilterRow(std::array<const std::uint8_t*, 5> rows, std::uint8_t* __restrict
     constexpr FilterKernel k = kTurned<F>;
     constexpr auto kernelRows = std::make_index_sequence<std::size_t(k.size)>();
     // The output row never overlaps the bordered rows, which are copies.
+#if defined(__clang__)
+#pragma clang loop vectorize(assume_safety)
+#else
 #pragma GCC ivdep
+#endif
     for (int i = 0; i < bytes; ++i)
         out[i] = Saturate<k.divisor>(Sum<F>(rows, i, kernelRows));
 }

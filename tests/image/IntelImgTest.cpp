@@ -215,7 +215,8 @@ TEST(IntelImg, CopiesAreDeep) {
     copy(8, 9).b = 30;
     EXPECT_EQ(original(8, 9).b, 3);
 
-    assigned = assigned;
+    const IntelImg& itself = assigned;
+    assigned = itself;
     EXPECT_EQ(assigned(8, 9).g, 2);
 }
 
