@@ -247,9 +247,10 @@ private:
     // Moves at most 10 ms of samples, once the clock has reached them.
     TransferStatus WaitForClock(std::size_t& count, Wakeup& wakeup) {
         count = std::min<std::size_t>(count, std::max<DWORD>(1, rate_ / 100));
-        const auto due =
-            clockStart_ + std::chrono::microseconds((clockSamples_ + count) * 1000000ULL / rate_);
         const auto now = std::chrono::steady_clock::now();
+        // After an idle spell (no buffers queued) the clock starts afresh instead of catching up.
+        if (now - DueTime(0) > std::chrono::milliseconds(100)) clockStart_ = now, clockSamples_ = 0;
+        const auto due = DueTime(count);
         if (due > now) {
             const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
             if (wakeup.Wait(static_cast<int>(ms))) return TransferStatus::Woken;
@@ -257,6 +258,10 @@ private:
         }
         clockSamples_ += count;
         return TransferStatus::Moved;
+    }
+
+    std::chrono::steady_clock::time_point DueTime(std::size_t more) const {
+        return clockStart_ + std::chrono::microseconds((clockSamples_ + more) * 1000000ULL / rate_);
     }
 
     const std::shared_ptr<State> state_;

@@ -1,6 +1,7 @@
 // An ALSA configuration of a test's own: a capture device that reads a raw file and a playback
-// device that writes one, both over ALSA's null device, so no sound card is needed. ALSA reads it
-// through ALSA_CONFIG_PATH, which takes the place of the system's configuration.
+// device that writes one, both through ALSA's file plugin over its null device, so no sound card is
+// needed. ALSA reads it through ALSA_CONFIG_PATH, which takes the place of the system's
+// configuration.
 #pragma once
 
 #include <stdlib.h>
@@ -45,13 +46,15 @@ public:
     }
 
 private:
+    // One direction each (asym), so each device is listed only where it serves.
     static std::string Device(const std::string& name, const std::string& description,
                               const std::filesystem::path& out, const std::filesystem::path& in) {
-        std::string text = "pcm." + name + " {\n type plug\n slave.pcm {\n  type file\n" +
-                           "  slave.pcm { type null }\n  file \"" + out.string() + "\"\n";
-        if (!in.empty()) text += "  infile \"" + in.string() + "\"\n";
-        return text + "  format raw\n }\n hint { show on\n description \"" + description +
-               "\" }\n}\n";
+        std::string file = "{ type plug\n slave.pcm {\n  type file\n  slave.pcm { type null }\n" +
+                           std::string("  file \"") + out.string() + "\"\n";
+        if (!in.empty()) file += "  infile \"" + in.string() + "\"\n";
+        file += "  format raw\n } }";
+        return "pcm." + name + " {\n type asym\n " + (in.empty() ? "playback" : "capture") +
+               ".pcm " + file + "\n hint { show on\n description \"" + description + "\" }\n}\n";
     }
 
     std::filesystem::path dir_;

@@ -1,0 +1,190 @@
+// SoundStream: construction, listeners, the stream window, the input device and the handling
+// of returned blocks.
+#include "tessak/SoundStream.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+// Set while the library is loaded and no StreamTo has created a stream window yet.
+std::atomic<bool> firstWindow{true};
+
+constexpr float kSampleScale = 1.0f / 32768.0f;
+
+WAVEFORMATEX CaptureFormat(int rate) {
+    const auto perSecond = static_cast<DWORD>(rate);
+    return {WAVE_FORMAT_PCM, 1, perSecond, 2 * perSecond, 2, 16, 0};
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(SoundStream, CWnd)
+ON_MESSAGE(MM_WIM_DATA, OnInblock)
+END_MESSAGE_MAP()
+
+SoundStream::SoundStream() : m_floats(new float[kMaxBlockSamples]) {}
+
+SoundStream::~SoundStream() {
+    Stop();
+    FreeBuffers();
+    delete[] m_floats;
+    CloseOutDevice();
+}
+
+void SoundStream::StreamTo(HWND window, UINT textMessage, UINT dataMessage, int samplesPerBlock) {
+    if (firstWindow.exchange(false)) {
+        const RECT rect{0, 0, 10, 10};
+        if (!Create(nullptr, "SoundStream Window", WS_CHILD, rect, CWnd::FromHandle(window), 0,
+                    nullptr))
+            AfxMessageBox("Couldn't create transparent SoundStream window!", MB_OK, 0);
+    }
+    if (m_listenerCount == kTableSize) return;
+    m_listeners[m_listenerCount] = window;
+    m_textMessages[m_listenerCount] = textMessage;
+    m_dataMessages[m_listenerCount] = dataMessage;
+    ++m_listenerCount;
+    m_listenersPresent = TRUE;
+    m_blockLength = 2 * std::clamp(samplesPerBlock, 1, kMaxBlockSamples);
+}
+
+void SoundStream::Message(const char* text) {
+    for (int i = 0; i < m_listenerCount; ++i)
+        ::SendMessageA(m_listeners[i], m_textMessages[i], reinterpret_cast<WPARAM>(text), 0);
+}
+
+void SoundStream::Clear() {
+    m_listenerCount = 0;
+    m_listenersPresent = FALSE;
+}
+
+void SoundStream::ReportError(MMRESULT result, MMRESULT (*text)(MMRESULT, LPSTR, UINT)) {
+    char buffer[128];
+    text(result, buffer, sizeof buffer);
+    AfxMessageBox(buffer, MB_OK, 0);
+}
+
+int SoundStream::OpenInDevice() {
+    const UINT count = waveInGetNumDevs();
+    m_in = nullptr;
+    m_state = Idle;
+    const WAVEFORMATEX format = CaptureFormat(m_sampleRate);
+    MMRESULT result = MMSYSERR_NOERROR;
+    for (UINT id = 0; id < count; ++id) {
+        WAVEINCAPSA caps{};
+        const MMRESULT queried = waveInGetDevCapsA(id, &caps, sizeof caps);
+        char trying[64];
+        std::snprintf(trying, sizeof trying, "WaveIn: Trying %s...",
+                      queried == MMSYSERR_NOERROR ? caps.szPname : "unnamed device");
+        Message(trying);
+        if ((result = queried) != MMSYSERR_NOERROR) continue;
+        result = waveInOpen(&m_in, id, &format, reinterpret_cast<DWORD_PTR>(GetSafeHwnd()), 0,
+                            CALLBACK_WINDOW);
+        if (result == MMSYSERR_NOERROR) break;
+        m_in = nullptr;
+        char text[128];
+        waveInGetErrorTextA(result, text, sizeof text);
+        Message(text);
+    }
+    if (m_in) {
+        Message("succeeded.");
+        return 1;
+    }
+    ReportError(result, waveInGetErrorTextA);
+    m_state = Failed;
+    return 0;
+}
+
+void SoundStream::FreeBuffers() {
+    for (WAVEHDR*& header : m_inHeaders) {
+        if (!header) continue;
+        delete[] reinterpret_cast<std::int16_t*>(header->lpData);
+        delete header;
+        header = nullptr;
+    }
+}
+
+void SoundStream::AllocBuffers() {
+    FreeBuffers();
+    for (WAVEHDR*& header : m_inHeaders) {
+        header = new WAVEHDR{};
+        header->lpData = reinterpret_cast<LPSTR>(new std::int16_t[m_blockLength / 2]);
+        header->dwBufferLength = static_cast<DWORD>(m_blockLength);
+        header->dwFlags = 0;
+    }
+}
+
+void SoundStream::Start() {
+    if (!m_listenersPresent) return;
+    if (m_state == Recording) return;
+    Stop(); // a device still open after a failure gives its buffers back before they are replaced
+    if (!OpenInDevice()) return;
+    AllocBuffers();
+    for (WAVEHDR* header : m_inHeaders) {
+        MMRESULT result = waveInPrepareHeader(m_in, header, sizeof(WAVEHDR));
+        if (result == MMSYSERR_NOERROR) result = waveInAddBuffer(m_in, header, sizeof(WAVEHDR));
+        if (result != MMSYSERR_NOERROR) {
+            ReportError(result, waveInGetErrorTextA);
+            ReleaseInDevice();
+            m_state = Stopped;
+            return;
+        }
+    }
+    waveInStart(m_in);
+    m_state = Recording;
+}
+
+void SoundStream::ReleaseInDevice() {
+    waveInReset(m_in);
+    for (WAVEHDR* header : m_inHeaders)
+        if (header) waveInUnprepareHeader(m_in, header, sizeof(WAVEHDR));
+    waveInClose(m_in);
+    m_in = nullptr;
+}
+
+// Acts whenever a device is open, also after a failure (state 1) left one open; the state word
+// changes only when recording was running, so Stop in any other state changes nothing visible.
+void SoundStream::Stop() {
+    if (!m_in) return;
+    const bool recording = m_state == Recording;
+    ReleaseInDevice();
+    if (recording) m_state = Stopped;
+}
+
+bool SoundStream::IsCurrentBlock(WPARAM device, const WAVEHDR* header) const {
+    if (!m_in || reinterpret_cast<HWAVEIN>(device) != m_in) return false;
+    return std::find(std::begin(m_inHeaders), std::end(m_inHeaders), header) !=
+           std::end(m_inHeaders);
+}
+
+LRESULT SoundStream::OnInblock(WPARAM device, LPARAM address) {
+    if (m_state != Recording) return 0;
+    auto* header = reinterpret_cast<WAVEHDR*>(address);
+    if (!IsCurrentBlock(device, header)) return 0;
+    const int count = static_cast<int>(
+        std::min<DWORD>(header->dwBytesRecorded / 2, static_cast<DWORD>(kMaxBlockSamples)));
+    const auto* samples = reinterpret_cast<const std::int16_t*>(header->lpData);
+    for (int i = 0; i < count; ++i)
+        m_floats[i] = static_cast<float>(samples[i]) * kSampleScale;
+    SendBlock(m_floats, count);
+    // A listener may have stopped or restarted recording meanwhile; the header is then no longer
+    // this recording's to queue.
+    if (m_state == Recording && IsCurrentBlock(device, header)) RequeueBlock(header);
+    return 0;
+}
+
+void SoundStream::SendBlock(const float* samples, int count) {
+    for (int i = 0; i < m_listenerCount; ++i)
+        ::SendMessageA(m_listeners[i], m_dataMessages[i], reinterpret_cast<WPARAM>(samples), count);
+}
+
+void SoundStream::RequeueBlock(WAVEHDR* header) {
+    const MMRESULT result = waveInPrepareHeader(m_in, header, sizeof(WAVEHDR));
+    if (result != MMSYSERR_NOERROR) {
+        ReportError(result, waveInGetErrorTextA);
+        m_state = Failed;
+        return;
+    }
+    waveInAddBuffer(m_in, header, sizeof(WAVEHDR));
+}

@@ -1,0 +1,144 @@
+// SoundStream: playback through the output slots, and replay of raw float files.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "tessak/SoundStream.h"
+#include "tessak/platform/crt.h"
+#include "tessak/platform/fdstream.h"
+
+namespace {
+
+constexpr float kPlayScale = 32768.0f;
+
+// Truncates toward zero; values beyond the 16-bit range saturate, and NaN becomes silence.
+std::int16_t ToSample(float value) {
+    const float scaled = value * kPlayScale;
+    if (std::isnan(scaled)) return 0;
+    return static_cast<std::int16_t>(std::clamp(std::trunc(scaled), -32768.0f, 32767.0f));
+}
+
+// The device sets WHDR_DONE from its own thread.
+DWORD SlotFlags(WAVEHDR& slot) {
+    return std::atomic_ref<DWORD>(slot.dwFlags).load(std::memory_order_acquire);
+}
+
+} // namespace
+
+int SoundStream::OpenOutDevice() {
+    const UINT count = waveOutGetNumDevs();
+    const WAVEFORMATEX format{WAVE_FORMAT_PCM,
+                              1,
+                              static_cast<DWORD>(m_sampleRate),
+                              2 * static_cast<DWORD>(m_sampleRate),
+                              2,
+                              16,
+                              0};
+    MMRESULT result = MMSYSERR_NOERROR;
+    for (UINT id = 0; id < count; ++id) {
+        WAVEOUTCAPSA caps{};
+        const MMRESULT queried = waveOutGetDevCapsA(id, &caps, sizeof caps);
+        char trying[64];
+        std::snprintf(trying, sizeof trying, "WaveOut: Trying %s...",
+                      queried == MMSYSERR_NOERROR ? caps.szPname : "unnamed device");
+        Message(trying);
+        if ((result = queried) != MMSYSERR_NOERROR) continue;
+        result = waveOutOpen(&m_out, id, &format, 0, 0, CALLBACK_NULL);
+        if (result == MMSYSERR_NOERROR) break;
+        m_out = nullptr;
+    }
+    if (m_out) {
+        Message("succeeded.");
+        return 1;
+    }
+    ReportError(result, waveOutGetErrorTextA);
+    m_state = Failed;
+    return 0;
+}
+
+void SoundStream::FreeSlot(WAVEHDR& slot) {
+    delete[] reinterpret_cast<std::int16_t*>(slot.lpData);
+    slot.lpData = nullptr;
+    slot.dwFlags = 0;
+}
+
+void SoundStream::RecycleSlot(WAVEHDR& slot) {
+    waveOutUnprepareHeader(m_out, &slot, sizeof(WAVEHDR));
+    FreeSlot(slot);
+}
+
+// Recycles the finished slots and returns the highest-numbered free one, or −1.
+int SoundStream::ChooseSlot() {
+    int chosen = -1;
+    for (int i = 0; i < kTableSize; ++i) {
+        if (SlotFlags(m_outSlots[i]) & WHDR_DONE) RecycleSlot(m_outSlots[i]);
+        if (SlotFlags(m_outSlots[i]) == 0) chosen = i;
+    }
+    return chosen;
+}
+
+void SoundStream::Play(float* samples, int count, int rate) {
+    if (!samples || count < 1 || rate < 1) return;
+    if (rate != m_sampleRate) CloseOutDevice();
+    if (!m_out) {
+        m_sampleRate = rate;
+        if (!OpenOutDevice()) {
+            Message("Unable to open output device.\n");
+            return;
+        }
+    }
+    const int chosen = ChooseSlot();
+    if (chosen < 0) {
+        Message("WaveOut: Ran out of buffers.");
+        return;
+    }
+    auto* buffer = new std::int16_t[static_cast<std::size_t>(count)];
+    for (int i = 0; i < count; ++i)
+        buffer[i] = ToSample(samples[i]);
+    WAVEHDR& slot = m_outSlots[chosen];
+    slot.lpData = reinterpret_cast<LPSTR>(buffer);
+    slot.dwBufferLength = 2 * static_cast<DWORD>(count);
+    MMRESULT result = waveOutPrepareHeader(m_out, &slot, sizeof(WAVEHDR));
+    if (result == MMSYSERR_NOERROR) result = waveOutWrite(m_out, &slot, sizeof(WAVEHDR));
+    if (result != MMSYSERR_NOERROR) {
+        ReportError(result, waveOutGetErrorTextA);
+        m_state = Failed;
+        RecycleSlot(slot); // the block is not played: its buffer and slot are free again
+    }
+}
+
+void SoundStream::CloseOutDevice() {
+    if (!m_out) return;
+    waveOutReset(m_out);
+    for (WAVEHDR& slot : m_outSlots)
+        if (SlotFlags(slot) & WHDR_DONE) RecycleSlot(slot);
+    waveOutClose(m_out);
+    m_out = nullptr;
+}
+
+void SoundStream::PlayFile(const char* path) {
+    if (m_blockLength == 0) return;
+    // Whole 4-byte samples only, so that no block starts inside a sample.
+    const int readLength = std::max(4, m_blockLength & ~3);
+    auto streamBuffer = std::make_unique<char[]>(4 * static_cast<std::size_t>(m_sampleRate));
+    auto block = std::make_unique<float[]>(static_cast<std::size_t>(m_blockLength));
+    const int fd = _open(path, _O_RDONLY | _O_BINARY);
+    if (fd == -1) {
+        Message("Unable to open file.");
+        return;
+    }
+    {
+        tessak::platform::FdInputStream in(fd, streamBuffer.get(), 4 * m_sampleRate);
+        for (;;) {
+            in.read(reinterpret_cast<char*>(block.get()), readLength);
+            const std::streamsize got = in.gcount();
+            if (got == 0) break;
+            for (int i = 0; i < m_listenerCount; ++i)
+                ::SendMessageA(m_listeners[i], m_dataMessages[i],
+                               reinterpret_cast<WPARAM>(block.get()), static_cast<LPARAM>(got / 4));
+        }
+    }
+    _close(fd);
+}

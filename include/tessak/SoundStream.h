@@ -1,0 +1,91 @@
+// SoundStream: records 16-bit mono audio from the first input device that takes the sample rate,
+// hands every block to up to ten listener windows as float samples, plays float sample arrays,
+// and replays raw float files to the listeners.
+//
+// Listeners receive sent (not posted) messages, so the data is valid only while the message is
+// handled:
+//   text message   wParam = address of a NUL-terminated text        lParam = 0
+//   data message   wParam = address of the float samples             lParam = number of samples
+//
+// Threading: every member is called on the thread that owns the stream window (the thread of the
+// first StreamTo in the process); that thread's message loop must run while recording, since the
+// device's MM_WIM_DATA notifications reach OnInblock through it. Only the first StreamTo in the
+// process creates a stream window, so one SoundStream per process receives captured blocks.
+//
+// What this class guarantees where the calling pattern leaves room:
+// - Samples per block are limited to 1 … 10000 (a larger block never overruns the float buffer).
+// - The input device is reset, its headers unprepared and the device closed before its buffers
+//   are freed or replaced: Stop acts whenever a device is open, and Start calls it first.
+// - A notification left over from an earlier recording (or an earlier device) is recognised by
+//   its device handle, which is never reused, and by its header being one of the current ten; it
+//   is ignored without touching the header.
+// - Play saturates samples at or beyond ±1.0 to −32768 … 32767 (NaN plays as 0); a count or a
+//   rate below 1 does nothing; a block whose prepare or write fails is freed with its slot.
+// - PlayFile before any StreamTo does nothing (no listener has asked for blocks, and there is no
+//   block length); with an odd number of samples per block it reads whole samples only (the
+//   block length rounded down to a multiple of 4 bytes, at least one sample), so no block starts
+//   in the middle of a sample.
+// - A device whose capabilities cannot be read is announced as "WaveIn: Trying unnamed
+//   device..." (or WaveOut).
+#pragma once
+
+#include <cstdint>
+
+#include "tessak/platform/afxwin.h"
+#include "tessak/platform/mmsystem.h"
+
+class SoundStream : public CWnd {
+public:
+    static constexpr int kTableSize = 10;
+    static constexpr int kMaxBlockSamples = 10000;
+
+    SoundStream();
+    ~SoundStream() override;
+
+    void StreamTo(HWND window, UINT textMessage, UINT dataMessage, int samplesPerBlock);
+    void Message(const char* text);
+    void Clear();
+    void Start();
+    void Stop();
+    // MM_WIM_DATA: wParam is the device handle, lParam the returned header's address.
+    LRESULT OnInblock(WPARAM device, LPARAM header);
+
+    void Play(float* samples, int count, int rate);
+    void PlayFile(const char* path);
+    void CloseOutDevice();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+    enum State : std::int32_t { Idle = 0, Failed = 1, Stopped = 2, Recording = 3 };
+
+    std::int32_t m_state = Idle;
+    std::int32_t m_blockLength = 0; // bytes: twice the samples per block; 0 until a StreamTo
+    UINT m_textMessages[kTableSize] = {};
+    UINT m_dataMessages[kTableSize] = {};
+    std::int32_t m_listenerCount = 0;
+    HWND m_listeners[kTableSize] = {};
+    HWAVEIN m_in = nullptr;
+    HWAVEOUT m_out = nullptr;
+    WAVEHDR m_outSlots[kTableSize] = {};
+    WAVEHDR* m_inHeaders[kTableSize] = {};
+    BOOL m_listenersPresent = FALSE;
+    float* m_floats = nullptr;
+    std::int32_t m_sampleRate = 8000;
+
+private:
+    int OpenInDevice();
+    void AllocBuffers();
+    void FreeBuffers();
+    // Reset, unprepare the ten headers, close: the device gives every buffer back first.
+    void ReleaseInDevice();
+    bool IsCurrentBlock(WPARAM device, const WAVEHDR* header) const;
+    void SendBlock(const float* samples, int count);
+    void RequeueBlock(WAVEHDR* header);
+    void ReportError(MMRESULT result, MMRESULT (*text)(MMRESULT, LPSTR, UINT));
+
+    int OpenOutDevice();
+    int ChooseSlot();
+    void RecycleSlot(WAVEHDR& slot);
+    void FreeSlot(WAVEHDR& slot);
+};

@@ -1,0 +1,169 @@
+// Capture: listeners, the stream window, the input device and the returned blocks.
+#include <cmath>
+
+#include "SoundStreamFixture.h"
+
+using namespace tessak::platform;
+using namespace soundtest;
+
+namespace {
+
+std::vector<std::int16_t> Ramp(std::size_t count) {
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<std::int16_t>(i % 30000);
+    return samples;
+}
+
+TEST_F(SoundStreamTest, StartWithoutListenersDoesNothing) {
+    auto mic = InstallVirtualWaveIn({"Mic"});
+    stream_->Start();
+    Register(listener_, 160);
+    stream_->Clear();
+    stream_->Start();
+    EXPECT_TRUE(mic->Requests().empty());
+    EXPECT_TRUE(listener_.Texts().empty());
+    EXPECT_EQ(stream_->m_state, 0);
+}
+
+TEST_F(SoundStreamTest, TheEleventhListenerIsIgnored) {
+    std::vector<std::unique_ptr<Listener>> listeners;
+    for (int i = 0; i < 11; ++i) {
+        listeners.push_back(std::make_unique<Listener>());
+        Register(*listeners.back(), i < 10 ? 100 : 500);
+    }
+    EXPECT_EQ(stream_->m_listenerCount, 10);
+    EXPECT_EQ(stream_->m_blockLength, 200);
+    stream_->Message("hello");
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(listeners[i]->Texts(), std::vector<std::string>{"hello"}) << i;
+    EXPECT_TRUE(listeners[10]->Texts().empty());
+}
+
+TEST_F(SoundStreamTest, ListenersShareTheLastBlockLength) {
+    InstallVirtualWaveIn({"Mic", {}, GivenSamples{Ramp(2000)}});
+    Listener second;
+    Register(listener_, 160);
+    Register(second, 320);
+    stream_->Start();
+    ASSERT_TRUE(PumpUntil([&] { return second.BlockCount() >= 2; }));
+    for (const Listener* l : {&listener_, &second})
+        for (const auto& block : l->Blocks())
+            EXPECT_EQ(block.size(), 320u); // 640 bytes recorded: lParam 320
+    EXPECT_EQ(listener_.Blocks()[1][0], 320.0f / 32768.0f);
+    EXPECT_EQ(listener_.Texts(), (std::vector<std::string>{"WaveIn: Trying Mic...", "succeeded."}));
+}
+
+TEST_F(SoundStreamTest, SamplesBecomeExactFloats) {
+    InstallVirtualWaveIn({"Mic", {}, GivenSamples{{-32768, 0, 16384, 32767}}});
+    Register(listener_, 4);
+    stream_->Start();
+    ASSERT_TRUE(PumpUntil([&] { return listener_.BlockCount() >= 1; }));
+    EXPECT_EQ(listener_.Blocks()[0], (std::vector<float>{-1.0f, 0.0f, 0.5f, 0.999969482421875f}));
+}
+
+TEST_F(SoundStreamTest, NoBlockIsDeliveredAfterStop) {
+    InstallVirtualWaveIn({"Mic", {}, Tone{}});
+    Register(listener_, 80);
+    stream_->Start();
+    ASSERT_TRUE(PumpUntil([&] { return listener_.BlockCount() >= 3; }));
+    stream_->Stop();
+    const std::size_t delivered = listener_.BlockCount();
+    Drain(); // the buffers the reset returned are queued by now
+    EXPECT_EQ(listener_.BlockCount(), delivered);
+    EXPECT_EQ(stream_->m_state, 2);
+    stream_->Stop();
+    EXPECT_EQ(stream_->m_state, 2);
+}
+
+TEST_F(SoundStreamTest, NoDeviceShowsTheTextForCodeZero) {
+    Register(listener_, 160);
+    stream_->Start();
+    EXPECT_TRUE(listener_.Texts().empty());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(0)});
+    EXPECT_EQ(stream_->m_state, 1);
+}
+
+TEST_F(SoundStreamTest, RefusingDeviceIsReportedAndTheNextOneTried) {
+    InstallVirtualWaveIn({"Picky", {44100}});
+    InstallVirtualWaveIn({"Easy"});
+    Register(listener_, 160);
+    stream_->Start();
+    EXPECT_EQ(listener_.Texts(),
+              (std::vector<std::string>{"WaveIn: Trying Picky...", ErrorText(WAVERR_BADFORMAT),
+                                        "WaveIn: Trying Easy...", "succeeded."}));
+    EXPECT_EQ(stream_->m_state, 3);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(SoundStreamTest, DeviceWithoutCapabilitiesIsSkipped) {
+    auto broken = InstallVirtualWaveIn({"Broken"});
+    broken->Fail(WaveOperation::Caps, MMSYSERR_NODRIVER);
+    Register(listener_, 160);
+    stream_->Start();
+    EXPECT_EQ(listener_.Texts(), std::vector<std::string>{"WaveIn: Trying unnamed device..."});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(MMSYSERR_NODRIVER)});
+    EXPECT_EQ(stream_->m_state, 1);
+}
+
+TEST_F(SoundStreamTest, ASecondStreamGetsNoStreamWindow) {
+    auto mic = InstallVirtualWaveIn({"Mic", {}, Tone{}});
+    Register(listener_, 160);
+    ASSERT_NE(stream_->GetSafeHwnd(), nullptr);
+    Listener other;
+    SoundStreamProbe second;
+    second.StreamTo(other.Window(), Listener::kText, Listener::kData, 160);
+    EXPECT_EQ(second.GetSafeHwnd(), nullptr);
+    second.Start();
+    EXPECT_EQ(second.m_state, 3);
+    const auto requests = mic->Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[1].operation, WaveOperation::Open);
+    EXPECT_EQ(requests[1].window, nullptr);
+    Drain();
+    EXPECT_EQ(other.BlockCount(), 0u);
+}
+
+TEST_F(SoundStreamTest, FailedQueueingInStartReleasesTheDevice) {
+    auto mic = InstallVirtualWaveIn({"Mic"});
+    mic->Fail(WaveOperation::Add, MMSYSERR_NOMEM, 3);
+    Register(listener_, 160);
+    stream_->Start();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(MMSYSERR_NOMEM)});
+    EXPECT_EQ(stream_->m_state, 2);
+    mic->Heal(WaveOperation::Add);
+    stream_->Start(); // the device was closed, so it opens again
+    EXPECT_EQ(stream_->m_state, 3);
+}
+
+// After a failed prepare in OnInblock the device is still open with buffers; the next Start
+// must give them back before it replaces them.
+TEST_F(SoundStreamTest, FailureWhileRecordingStopsDeliveryAndStartRecovers) {
+    auto mic = InstallVirtualWaveIn({"Mic", {}, Tone{}});
+    mic->Fail(WaveOperation::Prepare, MMSYSERR_NOMEM, 12);
+    Register(listener_, 100);
+    stream_->Start();
+    ASSERT_TRUE(PumpUntil([&] { return stream_->m_state == 1; }));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(MMSYSERR_NOMEM)});
+    const std::size_t delivered = listener_.BlockCount();
+    EXPECT_EQ(delivered, 3u); // two more prepares succeed, the third fails
+    Drain();
+    EXPECT_EQ(listener_.BlockCount(), delivered);
+    mic->Heal(WaveOperation::Prepare);
+    stream_->Start();
+    EXPECT_EQ(stream_->m_state, 3);
+    ASSERT_TRUE(PumpUntil([&] { return listener_.BlockCount() > delivered; }));
+}
+
+TEST_F(SoundStreamTest, BlockLengthsAreLimitedToTheFloatBuffer) {
+    struct Case {
+        int samples, bytes;
+    } cases[] = {{0, 2}, {-5, 2}, {10000, 20000}, {10001, 20000}, {1 << 30, 20000}};
+    for (const Case& c : cases) {
+        Register(listener_, c.samples);
+        EXPECT_EQ(stream_->m_blockLength, c.bytes) << c.samples;
+        stream_->Clear();
+    }
+}
+
+} // namespace
