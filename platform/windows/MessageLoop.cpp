@@ -41,13 +41,20 @@ std::optional<MSG> PaintMessage(tp::MessageQueue& queue, const tp::MessageFilter
 }
 
 // One look at the queue in the system's order: sent messages (handled here), posted ones, the
-// quit request, then painting.
+// quit request, painting, then timers.
 std::optional<MSG> LookOnce(tp::MessageQueue& queue, const tp::MessageFilter& filter, bool remove) {
     tp::ServeSentMessages(queue);
     if (auto posted = queue.TakePosted(filter, remove, WindowExists)) return posted;
     if (auto quit = queue.TakeQuit(remove))
         return MSG{nullptr, WM_QUIT, static_cast<WPARAM>(*quit), 0, GetTickCount(), {0, 0}};
-    return PaintMessage(queue, filter);
+    if (auto paint = PaintMessage(queue, filter)) return paint;
+    return queue.Timers().TakeDue(filter, remove);
+}
+
+// Waits for an arrival or the next timer the filter takes, whichever comes first.
+void WaitForArrivalOrTimer(tp::MessageQueue& queue, const tp::MessageFilter& filter = {}) {
+    const std::array<tp::Waitable*, 1> arrival{&queue.ArrivalSignal()};
+    tp::WaitForAny(arrival, queue.Timers().NextDue(filter));
 }
 
 } // namespace
@@ -60,7 +67,6 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
     if (!ValidFilter(window)) return -1;
     tp::MessageQueue& queue = tp::CurrentQueue();
     const tp::MessageFilter filter{window, filterMin, filterMax};
-    const std::array<tp::Waitable*, 1> arrival{&queue.ArrivalSignal()};
     for (;;) {
         // Taking the arrival signal before looking means nothing that arrives after the look
         // can be missed.
@@ -69,7 +75,7 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
             *msg = *found;
             return msg->message == WM_QUIT ? FALSE : TRUE;
         }
-        tp::WaitForAny(arrival, std::nullopt);
+        WaitForArrivalOrTimer(queue, filter);
     }
 }
 
@@ -94,6 +100,11 @@ BOOL TranslateMessage(const MSG*) {
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
+    if (msg && msg->message == WM_TIMER && msg->lParam) {
+        if (msg->hwnd && !IsWindow(msg->hwnd)) return 0;
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+    }
     if (!msg || !msg->hwnd) return 0;
     auto window = tp::LookupWindow(msg->hwnd);
     if (!window) return 0;
@@ -105,9 +116,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
 }
 
 BOOL WaitMessage() {
-    tp::MessageQueue& queue = tp::CurrentQueue();
-    const std::array<tp::Waitable*, 1> arrival{&queue.ArrivalSignal()};
-    tp::WaitForAny(arrival, std::nullopt);
+    WaitForArrivalOrTimer(tp::CurrentQueue());
     return TRUE;
 }
 
@@ -142,7 +151,10 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     tp::MessageQueue& queue = tp::CurrentQueue();
     if (wakeMask & QS_SENDMESSAGE) objects.push_back(&queue.SentSignal());
     if (wakeMask & ~QS_SENDMESSAGE) objects.push_back(&queue.ArrivalSignal());
-    auto index = tp::WaitForAny(objects, tp::DeadlineAfter(milliseconds));
-    if (!index) return WAIT_TIMEOUT;
+    auto deadline = tp::DeadlineAfter(milliseconds);
+    const auto timer = (wakeMask & QS_TIMER) ? queue.Timers().NextDue({}) : std::nullopt;
+    const bool timerFirst = timer && (!deadline || *timer < *deadline);
+    auto index = tp::WaitForAny(objects, timerFirst ? timer : deadline);
+    if (!index) return timerFirst ? WAIT_OBJECT_0 + count : WAIT_TIMEOUT;
     return WAIT_OBJECT_0 + static_cast<DWORD>(std::min<std::size_t>(*index, count));
 }

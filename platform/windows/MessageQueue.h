@@ -15,6 +15,7 @@
 
 #include "kernel/Event.h"
 #include "tessak/platform/winuser.h"
+#include "windows/Timers.h"
 
 namespace tessak::platform {
 
@@ -66,6 +67,7 @@ public:
     void NeedPaint(HWND window);
     void PaintDone(HWND window);
     std::vector<HWND> WindowsToPaint();
+    TimerList& Timers() { return timers_; }
     // Set while sends wait; stays set until they are all taken.
     Waitable& SentSignal() { return sentSignal_; }
     // Set by every arrival; taking the signal clears it.
@@ -82,6 +84,7 @@ private:
     std::deque<std::shared_ptr<SentMessage>> sent_;
     std::optional<int> quit_;
     std::vector<HWND> toPaint_;
+    TimerList timers_; // the owning thread's alone
     Event sentSignal_{Event::Reset::Manual, false};
     Event arrival_{Event::Reset::Automatic, false};
 };

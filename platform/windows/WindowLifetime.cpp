@@ -140,6 +140,7 @@ void Retire(HWND handle) {
     }
     window->queue->CancelSendsTo(handle);
     window->queue->PaintDone(handle);
+    window->queue->Timers().KillAllOf(handle);
     if (announced) NotifyDestroyed(handle);
 }
 

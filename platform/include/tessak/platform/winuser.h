@@ -315,7 +315,7 @@ inline constexpr UINT PM_NOYIELD = 0x0002;
 // any other window only its own; both message bounds zero take every number. WM_QUIT comes
 // once the posted messages before it are gone, whatever the filter. Posted messages keep their
 // order per queue; messages for windows destroyed meanwhile are dropped. WM_PAINT is made up
-// when nothing else waits and a window of the thread has an invalid area.
+// when nothing else waits and a window of the thread has an invalid area, then WM_TIMER.
 // GetMessageA: nonzero for a message, 0 for WM_QUIT, -1 for an invalid window filter.
 BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
@@ -324,6 +324,17 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 // Waits until a message is posted or sent to the calling thread's queue.
 BOOL WaitMessage();
+
+// Timers. A timer belongs to the calling thread (a window's timer to the window's thread, which
+// alone may set it). WM_TIMER comes when nothing else waits and the timer is due; its lParam is
+// the timer procedure, which DispatchMessageA calls in place of the window procedure. Intervals
+// below USER_TIMER_MINIMUM milliseconds are raised to it. A destroyed window's timers end with it.
+using TIMERPROC = void(CALLBACK*)(HWND, UINT, UINT_PTR, DWORD);
+inline constexpr UINT USER_TIMER_MINIMUM = 10;
+// A window's timer of the given id answers nonzero; without a window a new id is made (unless
+// the id names a thread timer already running, which is restarted) and returned.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedure);
+BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Queue states for MsgWaitForMultipleObjects.
 inline constexpr UINT QS_KEY = 0x0001;
