@@ -48,6 +48,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A dialog's window comes from its template, never from a window class.
+    using CWnd::Create;
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     BOOL TakeOver(HWND hWnd);
     HWND OwnerFor(CWnd* pParentWnd) const;
