@@ -4,6 +4,8 @@
 //
 // The reading is SerialPort's: a derived class handles each chunk on the reader thread, so the
 // program needs no window; the main thread only waits for Ctrl-C and then closes the port.
+#include "tessak/SerialPort.h"
+#include "tessak/platform/fileapi.h"
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -11,9 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
-
-#include "tessak/SerialPort.h"
 
 namespace {
 
@@ -69,6 +68,24 @@ bool ParseBaudRate(const char* text, int& baudRate) {
     return true;
 }
 
+// SerialPort reports a port it cannot open and goes on without it; the monitor would then wait
+// for nothing, so it tries the port first and stops with the reason.
+bool PortOpens(const char* portName) {
+    HANDLE port = CreateFileA(portName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        char* text = nullptr;
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error,
+                       0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+        std::fprintf(stderr, "serialmon: cannot open %s: %s", portName, text ? text : "\n");
+        LocalFree(text);
+        return false;
+    }
+    CloseHandle(port);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,10 +99,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* portName = argv[1];
-    if (portName[0] == '/' && access(portName, F_OK) != 0) {
-        std::fprintf(stderr, "serialmon: no such port: %s\n", portName);
-        return 2;
-    }
+    if (!PortOpens(portName)) return 1;
     // Blocked before the reader starts, so only this thread takes the signals, in sigwait.
     sigset_t endSignals;
     sigemptyset(&endSignals);

@@ -34,7 +34,7 @@ TEST(SerialMonitor, ExplainsItselfAndRefusesBadArguments) {
         {{SERIALMON_PATH, "--help"}, 0, true},
         {{SERIALMON_PATH}, 2, false},
         {{SERIALMON_PATH, "/dev/pts/0", "fast"}, 2, false},
-        {{SERIALMON_PATH, "/dev/no-such-port"}, 2, false},
+        {{SERIALMON_PATH, "/dev/no-such-port"}, 1, false},
     };
     for (const Case& c : cases) {
         ChildProcess monitor(c.arguments);

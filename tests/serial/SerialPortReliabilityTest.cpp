@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <sys/eventfd.h>
 #include <thread>
 #include <vector>
@@ -94,10 +95,12 @@ TEST_F(SerialPortReliability, AThousandOpenCloseCycles) {
 TEST_F(SerialPortReliability, CloseAndDestructionDuringABurstEndTheReaderSilently) {
     PatternCheck check;
     client.onChunk = [&check](const char* bytes, int count) { check(bytes, count); };
-    BurstWriter writer(pty, UINT64_MAX);
+    // The stream starts once the line is raw, so no byte of it meets the terminal's editing.
+    std::optional<BurstWriter> writer;
     {
         SerialPort destroyed;
         OpenOn(destroyed, pty, 512);
+        writer.emplace(pty, UINT64_MAX);
         ASSERT_TRUE(client.WaitForBytes(1 << 20));
     }
     EXPECT_EQ(check.mismatches, 0u) << "chunks stay whole and in order up to the end";
