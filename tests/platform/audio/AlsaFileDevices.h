@@ -21,7 +21,9 @@ public:
     static constexpr const char* kCaptureName = "Tessak file capture";
     static constexpr const char* kPlaybackName = "Tessak file playback";
 
-    explicit AlsaFileDevices(const std::vector<std::int16_t>& captured) {
+    // `more` is appended to the configuration: further devices of a test's own.
+    explicit AlsaFileDevices(const std::vector<std::int16_t>& captured,
+                             const std::string& more = "") {
         char pattern[] = "/tmp/tessak-alsa-XXXXXX";
         dir_ = mkdtemp(pattern);
         std::ofstream(dir_ / "in.raw", std::ios::binary)
@@ -29,7 +31,7 @@ public:
                    static_cast<std::streamsize>(captured.size() * 2));
         std::ofstream(dir_ / "asound.conf")
             << Device("tessak_capture", kCaptureName, "/dev/null", dir_ / "in.raw")
-            << Device("tessak_playback", kPlaybackName, dir_ / "out.raw", "");
+            << Device("tessak_playback", kPlaybackName, dir_ / "out.raw", "") << more;
         setenv("ALSA_CONFIG_PATH", (dir_ / "asound.conf").c_str(), 1);
     }
     ~AlsaFileDevices() { std::filesystem::remove_all(dir_); }
