@@ -1,65 +1,145 @@
-// The audio scope. Until audio capture is in place it runs the smallest real client of the
-// library: an application object whose window takes, through its message map, a message the
-// program posts to itself, and the library's error box for a file that cannot be opened
-// (headless, a box's caption and text go to standard error).
+// scope: records from the first audio input, shows a level trace and a spectrogram in strip
+// charts, saves the recording as a raw float file, and can replay it into the charts (PlayFile)
+// or play it back (Play). Headless, the charts are written as PNG files.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
-#include "tessak/CKyUI.h"
-#include "tessak/ShowLastError.h"
+#include "Devices.h"
+#include "Keyboard.h"
+#include "Options.h"
+#include "ScopeWindow.h"
+#include "tessak/SoundStream.h"
 #include "tessak/platform/afxwin.h"
-#include "tessak/platform/fileapi.h"
 
 namespace {
 
-constexpr UINT WM_SCOPE_READY = WM_APP + 1;
+using Clock = std::chrono::steady_clock;
+using namespace scope;
 
-class CScopeWnd : public CWnd {
-protected:
-    LRESULT OnReady(WPARAM, LPARAM) {
-        std::printf("tessak scope: window %p took its message; the library's thread class is %s\n",
-                    static_cast<void*>(m_hWnd), KyUI.GetRuntimeClass()->m_lpszClassName);
-        HANDLE file = CreateFileA("/nonexistent/recording.raw", GENERIC_READ, 0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            ShowLastError();
-        else
-            CloseHandle(file);
-        PostQuitMessage(0);
-        return 0;
+constexpr int chartColumns = 400;
+constexpr int spectrumBins = 128;
+// A capture that delivers nothing for this long has failed; the scope stops instead of waiting.
+constexpr auto stallLimit = std::chrono::seconds(3);
+
+int Fail(const std::string& text) {
+    std::fprintf(stderr, "scope: %s\n", text.c_str());
+    return 1;
+}
+
+bool MakeFolder(const std::string& path, std::string* error) {
+    if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+            access(path.c_str(), W_OK) == 0)
+            return true;
+        errno = errno ? errno : ENOTDIR;
     }
-    DECLARE_MESSAGE_MAP()
-};
+    *error = "cannot use output folder '" + path + "': " + std::strerror(errno);
+    return false;
+}
 
-BEGIN_MESSAGE_MAP(CScopeWnd, CWnd)
-ON_MESSAGE(WM_SCOPE_READY, OnReady)
-END_MESSAGE_MAP()
-
-class CScopeApp : public CWinApp {
-public:
-    CScopeApp() : CWinApp("tessak scope") {}
-
-    BOOL InitInstance() override {
-        if (!m_window.Create(nullptr, "tessak scope", WS_OVERLAPPEDWINDOW, RECT{0, 0, 320, 240},
-                             nullptr, 0))
-            return FALSE;
-        m_pMainWnd = &m_window;
-        return m_window.PostMessage(WM_SCOPE_READY);
+// Handles every waiting message, then waits up to `wait` for more.
+void Pump(std::chrono::milliseconds wait) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
     }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait.count()), QS_ALLINPUT);
+}
 
-private:
-    CScopeWnd m_window;
-};
+void ShowProgress(const ScopeWindow& window, double seconds, double total, bool final) {
+    const double db = window.LastLevel() / 0.99 * 60.0 - 60.0;
+    const bool terminal = isatty(STDOUT_FILENO);
+    std::printf("%s  %5.1f / %.1f s  %5d blocks  level %6.1f dB%s", terminal ? "\r" : "", seconds,
+                total, window.Blocks(), db, terminal && !final ? "" : "\n");
+    std::fflush(stdout);
+}
+
+// Records until the duration's samples have arrived, a key is pressed or capture stalls.
+bool Record(ScopeWindow& window, const Options& options) {
+    Keyboard keyboard;
+    const std::size_t wanted = static_cast<std::size_t>(options.duration * options.rate);
+    const auto start = Clock::now();
+    auto lastProgress = start, lastArrival = start;
+    int lastBlocks = 0;
+    while (window.TheRecording().Samples().size() < wanted && !keyboard.KeyPressed()) {
+        Pump(std::chrono::milliseconds(50));
+        const auto now = Clock::now();
+        if (window.Blocks() != lastBlocks) lastBlocks = window.Blocks(), lastArrival = now;
+        if (now - lastArrival > stallLimit) return false;
+        if (now - lastProgress >= std::chrono::seconds(1) &&
+            window.TheRecording().Samples().size() < wanted) {
+            lastProgress = now;
+            ShowProgress(window, double(window.TheRecording().Samples().size()) / options.rate,
+                         options.duration, false);
+        }
+    }
+    ShowProgress(window, double(window.TheRecording().Samples().size()) / options.rate,
+                 options.duration, true);
+    return true;
+}
+
+// Plays the recording and keeps the message loop going while it sounds.
+void PlayBack(SoundStream& sound, ScopeWindow& window, int rate) {
+    auto& samples = window.TheRecording().Samples();
+    std::printf("scope: playing %.1f s back\n", double(samples.size()) / rate);
+    sound.Play(samples.data(), static_cast<int>(samples.size()), rate);
+    const auto end = Clock::now() + std::chrono::milliseconds(1000 * samples.size() / rate + 200);
+    while (Clock::now() < end)
+        Pump(std::chrono::milliseconds(50));
+    sound.CloseOutDevice();
+}
+
+int RunScope(const Options& options) {
+    std::string error;
+    if (!MakeFolder(options.outputDir, &error)) return Fail(error);
+    const DeviceChoice devices = ChooseDevices(options.input, options.rate, options.duration);
+    if (devices.input.empty())
+        return Fail("no capture device takes 16-bit mono at " + std::to_string(options.rate) +
+                    " Hz (try --input test)");
+    std::printf("scope: recording %.1f s at %d Hz from %s; playback to %s\n", options.duration,
+                options.rate, devices.input.c_str(), devices.output.c_str());
+
+    ScopeWindow window(chartColumns, spectrumBins);
+    if (!window.CreateAndOpen()) return Fail("cannot create the chart windows");
+    SoundStream sound;
+    sound.StreamTo(window.m_hWnd, WM_SCOPE_TEXT, WM_SCOPE_DATA, options.block);
+    sound.Start();
+    const bool recorded = Record(window, options);
+    sound.Stop();
+    if (!recorded) return Fail("no audio arrived for three seconds; the input device has stopped");
+
+    const std::string raw = options.outputDir + "/scope.raw";
+    if (!window.TheRecording().Save(raw, &error)) return Fail(error);
+    std::printf("scope: saved %zu samples to %s\n", window.TheRecording().Samples().size(),
+                raw.c_str());
+    if (options.replay) {
+        window.StopRecording();
+        std::printf("scope: replaying %s into the charts\n", raw.c_str());
+        sound.PlayFile(raw.c_str());
+    }
+    if (options.play) PlayBack(sound, window, options.rate);
+
+    if (!window.SaveCharts(options.outputDir, &error)) return Fail("cannot write " + error);
+    std::printf("scope: charts written to %s/level.png and %s/spectrogram.png\n",
+                options.outputDir.c_str(), options.outputDir.c_str());
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::puts("usage: scope\n"
-                  "Audio capture is not built yet; the scope shows a window taking a message and\n"
-                  "the library's error box.");
-        return 0;
-    }
-    CScopeApp app;
-    return AfxWinMain();
+    int exitCode = 0;
+    const auto options = ParseOptions(argc, argv, &exitCode);
+    if (!options) return exitCode;
+    CWinApp app("tessak scope");
+    return RunScope(*options);
 }

@@ -1,0 +1,106 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace scope {
+
+namespace {
+
+constexpr const char* usage =
+    "usage: scope [options]\n"
+    "Records from the first audio input, shows a level trace and a spectrogram in strip\n"
+    "charts, saves the recording as a raw float file and the charts as PNG files.\n"
+    "\n"
+    "  --input auto|alsa|test  where the sound comes from (default auto: the machine's\n"
+    "                          capture device, else a built-in test signal)\n"
+    "  --rate HZ               samples per second, 1000 ... 192000 (default 8000)\n"
+    "  --block N               samples per block, 16 ... 8192 (default 160)\n"
+    "  --duration S            seconds to record, up to 3600 (default 8); a key stops early\n"
+    "  --out DIR               folder for scope.raw and the chart PNGs (default scope-output)\n"
+    "  --replay                replay the saved file into the charts afterwards (PlayFile)\n"
+    "  --play                  play the recording back afterwards (Play)\n"
+    "  --help                  this text\n";
+
+template <class Number>
+bool ParseNumber(std::string_view text, Number min, Number max, Number* out) {
+    Number value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < min || value > max)
+        return false;
+    *out = value;
+    return true;
+}
+
+bool ParseInput(std::string_view text, InputChoice* out) {
+    if (text == "auto")
+        *out = InputChoice::Automatic;
+    else if (text == "alsa")
+        *out = InputChoice::Alsa;
+    else if (text == "test")
+        *out = InputChoice::TestSignal;
+    else
+        return false;
+    return true;
+}
+
+// Applies one option that takes a value; false when the value is not acceptable.
+bool ApplyValue(std::string_view name, std::string_view value, Options& options) {
+    if (name == "--input") return ParseInput(value, &options.input);
+    if (name == "--rate") return ParseNumber(value, 1000, 192000, &options.rate);
+    if (name == "--block") return ParseNumber(value, 16, 8192, &options.block);
+    if (name == "--duration")
+        return ParseNumber(value, 0.0, 3600.0, &options.duration) && options.duration > 0;
+    if (name == "--out") {
+        options.outputDir = std::string(value);
+        return !value.empty();
+    }
+    return false;
+}
+
+int Fail(const char* format, const char* argument) {
+    std::fprintf(stderr, "scope: ");
+    std::fprintf(stderr, format, argument);
+    std::fprintf(stderr, "\nTry 'scope --help'.\n");
+    return 2;
+}
+
+} // namespace
+
+std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view name = argv[i];
+        if (name == "--help" || name == "-h") {
+            std::fputs(usage, stdout);
+            *exitCode = 0;
+            return std::nullopt;
+        }
+        if (name == "--replay")
+            options.replay = true;
+        else if (name == "--play")
+            options.play = true;
+        else if (name == "--input" || name == "--rate" || name == "--block" ||
+                 name == "--duration" || name == "--out") {
+            if (i + 1 >= argc) {
+                *exitCode = Fail("%s needs a value", argv[i]);
+                return std::nullopt;
+            }
+            if (!ApplyValue(name, argv[i + 1], options)) {
+                std::string both = std::string(argv[i]) + " " + argv[i + 1];
+                *exitCode = Fail("bad value in '%s'", both.c_str());
+                return std::nullopt;
+            }
+            ++i;
+        } else {
+            *exitCode = Fail("unknown option '%s'", argv[i]);
+            return std::nullopt;
+        }
+    }
+    *exitCode = 0;
+    return options;
+}
+
+} // namespace scope

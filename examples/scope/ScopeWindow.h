@@ -1,0 +1,52 @@
+// The scope's listener window: it takes SoundStream's texts and blocks, draws each block into
+// the two strip charts and keeps the recording.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "Recording.h"
+#include "Spectrum.h"
+#include "tessak/ScrollingWindow.h"
+#include "tessak/platform/afxwin.h"
+
+namespace scope {
+
+inline constexpr UINT WM_SCOPE_TEXT = WM_APP + 1;
+inline constexpr UINT WM_SCOPE_DATA = WM_APP + 2;
+
+class ScopeWindow : public CWnd {
+public:
+    // Charts `width` blocks wide; the spectrogram shows `bins` frequency rows.
+    ScopeWindow(int width, int bins);
+
+    // Makes the hidden listener window and places and opens the charts.
+    BOOL CreateAndOpen();
+
+    // Blocks arriving from now on are drawn but not recorded (a replay of the recording).
+    void StopRecording() { recording_active_ = false; }
+    Recording& TheRecording() { return recording_; }
+    int Blocks() const { return blocks_; }
+    double LastLevel() const { return lastLevel_; }
+
+    // Writes both charts as PNG files into the folder; false with the failing path in *error.
+    bool SaveCharts(const std::string& folder, std::string* error);
+
+protected:
+    LRESULT OnText(WPARAM text, LPARAM);
+    LRESULT OnData(WPARAM samples, LPARAM count);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int width_;
+    int bins_;
+    ScrollingWindow level_;
+    ScrollingWindow spectrum_;
+    Spectrogram spectrogram_;
+    Recording recording_;
+    bool recording_active_ = true;
+    int blocks_ = 0;
+    double lastLevel_ = 0;
+};
+
+} // namespace scope

@@ -1,0 +1,96 @@
+// The scope, run headless on its built-in test signal: what it prints, the raw recording and
+// the two chart pictures it leaves behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DecodedPng.h"
+#include "ProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tessak::testing::DecodePng;
+using tessak::testing::RunProgram;
+
+class ScopeExample : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tessak-scope-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    tessak::testing::ProgramRun Scope(const std::string& arguments) {
+        return RunProgram(std::string(TESSAK_SCOPE_EXAMPLE) + " " + arguments);
+    }
+
+    fs::path dir_;
+};
+
+std::vector<float> ReadFloats(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<float> samples(fs::file_size(path) / sizeof(float));
+    in.read(reinterpret_cast<char*>(samples.data()), samples.size() * sizeof(float));
+    return samples;
+}
+
+TEST_F(ScopeExample, RecordsReplaysPlaysAndDrawsTheTestSignal) {
+    auto run = Scope("--input test --duration 1 --replay --play --out " + dir_.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line :
+         {"scope: recording 1.0 s at 8000 Hz from the built-in test signal",
+          "  audio: WaveIn: Trying tessak test signal...\n  audio: succeeded.\n",
+          "scope: saved 8000 samples to ", "scope: replaying ", "scope: playing 1.0 s back",
+          "  audio: WaveOut: Trying tessak virtual speaker...", "scope: charts written to "})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n---\n" << run.output;
+
+    const auto samples = ReadFloats(dir_ / "scope.raw");
+    ASSERT_EQ(samples.size(), 8000u);
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    EXPECT_GE(*low, -1.0f);
+    EXPECT_LT(*high, 1.0f);
+    EXPECT_GT(*high - *low, 0.5f) << "the test signal is loud";
+    EXPECT_FALSE(fs::exists(dir_ / "scope.raw.partial"));
+
+    const auto spectrum = DecodePng((dir_ / "spectrogram.png").string());
+    const auto level = DecodePng((dir_ / "level.png").string());
+    ASSERT_TRUE(spectrum && level);
+    EXPECT_EQ(spectrum->width, 400u);
+    EXPECT_EQ(spectrum->height, 128u);
+    EXPECT_EQ(level->width, 400u);
+    EXPECT_EQ(level->height, 64u);
+    // The newest column holds the sweep: somewhere on it the colour scale is near its top.
+    unsigned brightest = 0;
+    for (unsigned y = 0; y < spectrum->height; ++y)
+        brightest = std::max<unsigned>(brightest, (spectrum->Pixel(398, y) >> 16) & 0xFF);
+    EXPECT_GT(brightest, 200u);
+}
+
+TEST_F(ScopeExample, RefusesBadArgumentsAndWritesNothing) {
+    const std::string out = " --out " + (dir_ / "out").string();
+    for (const std::string& arguments :
+         {"--rate 5" + out, "--rate 8000x" + out, "--duration 0" + out, "--duration -1" + out,
+          "--block 1" + out, "--input nope" + out, "--bogus" + out, out + " --rate"}) {
+        auto run = Scope(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("scope: "), std::string::npos) << arguments;
+        EXPECT_FALSE(fs::exists(dir_ / "out")) << arguments;
+    }
+    EXPECT_EQ(Scope("--help").exitCode, 0);
+}
+
+TEST_F(ScopeExample, AnUnusableOutputFolderIsAnErrorBeforeRecording) {
+    auto run = Scope("--input test --duration 1 --out " + (dir_ / "missing" / "deeper").string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("cannot use output folder"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("scope: recording"), std::string::npos);
+}
+
+} // namespace
