@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -DTESSAK_BUILD_TESTS=OFF -DTESSAK_BUILD_BENCH=OFF >/dev/null
+# The options of build/ stay as scripts/test.sh set them: only the example is built here.
+cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target scope
 exec build/examples/scope/scope "$@"

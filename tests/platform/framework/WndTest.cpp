@@ -175,6 +175,35 @@ TEST(DC, DrawsOnTheClientAreaAndScrolls) {
     EXPECT_EQ(wnd.ReleaseDC(again), 1);
 }
 
+// A window whose object keeps the text of its child control 5.
+class CFormWnd : public CWnd {
+public:
+    CString text;
+    int controlId = 5;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, controlId, text); }
+};
+
+TEST(DataExchange, MovesTextBetweenControlAndObject) {
+    CFormWnd form;
+    ASSERT_TRUE(form.Create(nullptr, "form", WS_OVERLAPPED, placement, nullptr, 0));
+    CWnd control;
+    ASSERT_TRUE(control.Create(nullptr, "", WS_CHILD, RECT{0, 0, 10, 10}, &form, 5));
+
+    form.text = "8000";
+    EXPECT_TRUE(form.UpdateData(FALSE));
+    CString shown;
+    control.GetWindowText(shown);
+    EXPECT_EQ(shown, "8000");
+
+    control.SetWindowText("16000");
+    EXPECT_TRUE(form.UpdateData(TRUE));
+    EXPECT_EQ(form.text, "16000");
+
+    form.controlId = 6; // no such control
+    EXPECT_FALSE(form.UpdateData(TRUE));
+    EXPECT_EQ(form.text, "16000");
+}
+
 TEST(AfxMessageBox, IsCaptionedWithTheApplicationsName) {
     tessak::platform::ScopedRecordingPresenter boxes;
     EXPECT_EQ(AfxMessageBox("no application yet"), IDOK);
