@@ -63,11 +63,12 @@ public:
     }
 
     // Makes the array refer to constructed elements that belong to the caller, who keeps them
-    // alive for as long as the array refers to them. The array's own storage is released first.
+    // alive for as long as the array refers to them. The array's own storage is released first;
+    // a negative length is taken as 0.
     void Borrow(T* storage, std::int32_t length) {
         Release();
         m_pData = storage;
-        m_nCount = m_nLength = storage ? length : 0;
+        m_nCount = m_nLength = storage && length > 0 ? length : 0;
         m_bOwned = 0;
     }
 

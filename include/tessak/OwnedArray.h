@@ -56,11 +56,12 @@ public:
     }
 
     // Makes the array refer to storage that belongs to the caller, who keeps it alive for as
-    // long as the array refers to it. The array's own storage, if any, is freed first.
+    // long as the array refers to it. The array's own storage, if any, is freed first; a negative
+    // count is taken as 0.
     void Borrow(T* storage, std::int32_t count) {
         Release();
         m_pData = storage;
-        m_nCount = storage ? count : 0;
+        m_nCount = storage && count > 0 ? count : 0;
         m_bOwned = 0;
     }
 

@@ -74,6 +74,19 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenCase{"NegativeSizeOpensNothing", std::nullopt, -1, ReadWrite, false, -1}),
     [](const auto& info) { return info.param.name; });
 
+// The whole of a file longer than its status can tell is not guessed at; a given size still maps
+// its first bytes. The file is sparse, so it costs no disk space.
+TEST_F(MemoryFile, AFileTooLongForItsStatusNeedsASize) {
+    WriteFileBytes(path, "head");
+    ASSERT_EQ(truncate(path.c_str(), 3LL << 30), 0);
+    CMemoryFile file;
+    EXPECT_EQ(file.Open(path.c_str(), 0, ReadOnly, ShareAll), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
+    auto* view = static_cast<const char*>(file.Open(path.c_str(), 4096, ReadOnly, ShareAll));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(view, 4), "head");
+}
+
 TEST_F(MemoryFile, BytesWrittenThroughTheViewAreInTheFileAfterClose) {
     CMemoryFile file;
     auto* view = static_cast<char*>(file.Open(path.c_str(), 8, ReadWrite, 0));

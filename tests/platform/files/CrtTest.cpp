@@ -21,6 +21,10 @@ TEST(Crt, StatReportsLengthAndKind) {
     EXPECT_EQ(status.st_mode & _S_IFMT, _S_IFDIR);
     EXPECT_EQ(_stat((dir / "missing").c_str(), &status), -1);
     EXPECT_EQ(errno, ENOENT);
+    // A length the record cannot hold fails rather than wraps (the file is sparse).
+    ASSERT_EQ(truncate(path.c_str(), 3LL << 30), 0);
+    EXPECT_EQ(_stat(path.c_str(), &status), -1);
+    EXPECT_EQ(errno, EOVERFLOW);
 }
 
 TEST(Crt, OpenReadWriteClose) {
