@@ -26,8 +26,9 @@ static_assert(sizeof(IntelRGBPixel) == 3 && alignof(IntelRGBPixel) == 1);
 
 class IntelImg {
 public:
-    // New images start with their origin at (a, b) and the whole buffer as region of interest;
-    // their pixels are 0. See companion/IntelImgStorage.cpp for what storage guarantees.
+    // New images start with their origin at (a, b), the whole buffer as region of interest and
+    // every pixel 0. A negative size, or one whose bytes do not fit 32-bit addressing, gives a
+    // 0 x 0 image instead.
     IntelImg();
     IntelImg(int w, int h);
     IntelImg(int w, int h, int a, int b);
@@ -41,6 +42,9 @@ public:
     IntelImg(IntelImg&& other) noexcept;
     IntelImg& operator=(IntelImg&& other) noexcept;
 
+    // Gives the image the size w x h, origin (a, b) and the whole buffer as region of interest;
+    // 0 on success. At the current size the pixels are kept, at another they start at 0. A size
+    // the storage refuses (as above, or memory running out) gives -1 and changes nothing.
     int Iopen(int w, int h);
     int Iopen(int w, int h, int a, int b);
 
