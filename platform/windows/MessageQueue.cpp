@@ -23,7 +23,14 @@ bool MessageFilter::Matches(const MSG& msg) const {
 
 bool MessageQueue::Post(const MSG& msg) {
     std::lock_guard lock(mutex_);
-    if (ended_) return false;
+    if (ended_) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return false;
+    }
+    if (posted_.size() >= kPostedLimit) {
+        SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+        return false;
+    }
     posted_.push_back(msg);
     arrival_.Set();
     return true;
@@ -38,10 +45,11 @@ bool MessageQueue::Send(std::shared_ptr<SentMessage> message) {
     return true;
 }
 
-void MessageQueue::CancelSendsTo(HWND window) {
+void MessageQueue::ForgetWindow(HWND window) {
     std::vector<std::shared_ptr<SentMessage>> cancelled;
     {
         std::lock_guard lock(mutex_);
+        std::erase_if(posted_, [window](const MSG& msg) { return msg.hwnd == window; });
         auto addressed = [window](const auto& sent) { return sent->window == window; };
         std::copy_if(sent_.begin(), sent_.end(), std::back_inserter(cancelled), addressed);
         std::erase_if(sent_, addressed);

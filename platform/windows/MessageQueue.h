@@ -50,11 +50,16 @@ public:
 
     DWORD ThreadId() const { return threadId_; }
 
-    // From any thread. False once the queue has ended.
+    // The most posted messages a queue holds, as on the system: a consumer that stalls cannot
+    // make its posters exhaust memory.
+    static constexpr std::size_t kPostedLimit = 10000;
+
+    // From any thread. False once the queue has ended (ERROR_INVALID_THREAD_ID) or is full
+    // (ERROR_NOT_ENOUGH_QUOTA).
     bool Post(const MSG& msg);
     bool Send(std::shared_ptr<SentMessage> message);
-    // Answers 0 to every waiting send addressed to the window.
-    void CancelSendsTo(HWND window);
+    // Answers 0 to every waiting send addressed to the window, and drops what was posted to it.
+    void ForgetWindow(HWND window);
 
     // From the owning thread.
     std::shared_ptr<SentMessage> TakeSent();

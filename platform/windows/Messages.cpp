@@ -108,16 +108,18 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto target = tp::TargetOf(window);
     if (!target) return FALSE;
     if (target->queue->Post(msg)) return TRUE;
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    // A window whose thread has just ended is gone too.
+    if (GetLastError() == ERROR_INVALID_THREAD_ID) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     auto queue = tp::QueueOfThread(threadId);
-    if (queue && queue->Post(MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}}))
-        return TRUE;
-    SetLastError(ERROR_INVALID_THREAD_ID);
-    return FALSE;
+    if (!queue) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    return queue->Post(MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}});
 }
 
 void PostQuitMessage(int exitCode) {

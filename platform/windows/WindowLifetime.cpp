@@ -138,7 +138,7 @@ void Retire(HWND handle) {
         if (!window) return;
         announced = RetireLocked(table, *window);
     }
-    window->queue->CancelSendsTo(handle);
+    window->queue->ForgetWindow(handle);
     window->queue->PaintDone(handle);
     window->queue->Timers().KillAllOf(handle);
     if (announced) NotifyDestroyed(handle);

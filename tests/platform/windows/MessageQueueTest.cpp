@@ -127,6 +127,22 @@ TEST(PostedMessages, ThreadPostsNeedAQueue) {
     }
 }
 
+TEST(PostedMessages, AFullQueueRefusesMorePostsUntilDrained) {
+    Handler handler;
+    HWND window = CreateTestWindow(&handler);
+    int accepted = 0;
+    while (accepted <= 10000 && PostMessageA(window, kNote, 0, 0))
+        ++accepted;
+    EXPECT_EQ(accepted, 10000);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_QUOTA);
+    EXPECT_FALSE(PostThreadMessageA(GetCurrentThreadId(), kNote, 0, 0));
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_TRUE(PostMessageA(window, kNote, 1, 0));
+    DestroyWindow(window); // its posted messages go with it
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
 TEST(WindowLifetime, StaleHandlesAreNeverValidAgain) {
     Handler handler;
     HWND first = CreateTestWindow(&handler);

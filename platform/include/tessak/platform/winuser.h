@@ -301,7 +301,8 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 // waits until that thread's procedure has returned, handling messages sent to the caller's own
 // windows meanwhile; 0 when the window is gone, is destroyed meanwhile, or its thread ends.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Queues and returns at once. A null window posts to the calling thread's own queue.
+// Queues and returns at once. A null window posts to the calling thread's own queue. A queue
+// holds at most 10000 posted messages; beyond, posting fails with ERROR_NOT_ENOUGH_QUOTA.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Fails with ERROR_INVALID_THREAD_ID when the thread has no message queue (yet, or any more).
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
