@@ -67,7 +67,8 @@ private:
 };
 
 void BM_FrameCallbackToHandler(benchmark::State& state) {
-    ClientThread client;
+    // The process has one capture window, made by the first Setup: one client for every run.
+    static ClientThread client;
     std::vector<BYTE> frame(320 * 240 * 3, 7);
     VIDEOHDR header{};
     header.lpData = frame.data();

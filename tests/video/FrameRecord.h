@@ -1,6 +1,7 @@
 // A VideoStream whose frame record a test fills by hand, as Setup and the frame callback would.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,8 +14,8 @@ public:
     void Load(DWORD format, int w, int h, const std::vector<BYTE>& bytes, int bitCount = 24) {
         if (!m_frameBuffer) m_frameBuffer = new BYTE[kFrameBufferBytes];
         std::memset(m_frameBuffer, 0xA5, kFrameBufferBytes);
-        std::memcpy(m_frameBuffer, bytes.data(),
-                    std::min<std::size_t>(bytes.size(), kFrameBufferBytes));
+        std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kFrameBufferBytes),
+                    m_frameBuffer);
         m_formatCode = format;
         m_bitCount = bitCount;
         m_frameWidth = w;
