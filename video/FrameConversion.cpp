@@ -82,12 +82,26 @@ __attribute__((target("ssse3"))) InterleaveMasks LoadInterleaveMasks() {
     return out;
 }
 
-__attribute__((target("ssse3"))) void Interleave16(const InterleaveMasks& m, __m128i y, __m128i u,
-                                                   __m128i v, std::uint8_t* out) {
+// The chroma half of the three output blocks, the same for both rows of a pair.
+struct ChromaBlocks {
+    __m128i block[3];
+};
+
+__attribute__((target("ssse3"))) ChromaBlocks InterleaveChroma(const InterleaveMasks& m, __m128i u,
+                                                               __m128i v) {
+    ChromaBlocks out;
     for (int b = 0; b < 3; ++b) {
-        const __m128i block = _mm_or_si128(
-            _mm_or_si128(_mm_shuffle_epi8(y, m.plane[b][0]), _mm_shuffle_epi8(u, m.plane[b][1])),
-            _mm_shuffle_epi8(v, m.plane[b][2]));
+        out.block[b] =
+            _mm_or_si128(_mm_shuffle_epi8(u, m.plane[b][1]), _mm_shuffle_epi8(v, m.plane[b][2]));
+    }
+    return out;
+}
+
+__attribute__((target("ssse3"))) void StoreRow(const InterleaveMasks& m, const std::uint8_t* luma,
+                                               const ChromaBlocks& chroma, std::uint8_t* out) {
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
+    for (int b = 0; b < 3; ++b) {
+        const __m128i block = _mm_or_si128(_mm_shuffle_epi8(y, m.plane[b][0]), chroma.block[b]);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * b), block);
     }
 }
@@ -100,12 +114,10 @@ I420PairSsse3(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom, const
     for (; x + 16 <= width; x += 16) {
         const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2));
         const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2));
-        const __m128i u16 = _mm_unpacklo_epi8(u8, u8);
-        const __m128i v16 = _mm_unpacklo_epi8(v8, v8);
-        Interleave16(masks, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lumaTop + x)), u16,
-                     v16, top + 3 * x);
-        Interleave16(masks, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lumaBottom + x)), u16,
-                     v16, bottom + 3 * x);
+        const ChromaBlocks chroma =
+            InterleaveChroma(masks, _mm_unpacklo_epi8(u8, u8), _mm_unpacklo_epi8(v8, v8));
+        StoreRow(masks, lumaTop + x, chroma, top + 3 * x);
+        StoreRow(masks, lumaBottom + x, chroma, bottom + 3 * x);
     }
     I420PairScalar(lumaTop, lumaBottom, u, v, top, bottom, x, width);
 }
