@@ -13,11 +13,6 @@ std::atomic<bool> firstWindow{true};
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
-WAVEFORMATEX CaptureFormat(int rate) {
-    const auto perSecond = static_cast<DWORD>(rate);
-    return {WAVE_FORMAT_PCM, 1, perSecond, 2 * perSecond, 2, 16, 0};
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(SoundStream, CWnd)
@@ -25,6 +20,11 @@ ON_MESSAGE(MM_WIM_DATA, OnInblock)
 END_MESSAGE_MAP()
 
 SoundStream::SoundStream() : m_floats(new float[kMaxBlockSamples]) {}
+
+WAVEFORMATEX SoundStream::CaptureFormat() const {
+    const auto perSecond = static_cast<DWORD>(m_sampleRate);
+    return {WAVE_FORMAT_PCM, 1, perSecond, 2 * perSecond, 2, 16, 0};
+}
 
 SoundStream::~SoundStream() {
     Stop();
@@ -69,7 +69,7 @@ int SoundStream::OpenInDevice() {
     const UINT count = waveInGetNumDevs();
     m_in = nullptr;
     m_state = Idle;
-    const WAVEFORMATEX format = CaptureFormat(m_sampleRate);
+    const WAVEFORMATEX format = CaptureFormat();
     MMRESULT result = MMSYSERR_NOERROR;
     for (UINT id = 0; id < count; ++id) {
         WAVEINCAPSA caps{};

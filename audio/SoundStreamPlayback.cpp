@@ -29,13 +29,7 @@ DWORD SlotFlags(WAVEHDR& slot) {
 
 int SoundStream::OpenOutDevice() {
     const UINT count = waveOutGetNumDevs();
-    const WAVEFORMATEX format{WAVE_FORMAT_PCM,
-                              1,
-                              static_cast<DWORD>(m_sampleRate),
-                              2 * static_cast<DWORD>(m_sampleRate),
-                              2,
-                              16,
-                              0};
+    const WAVEFORMATEX format = CaptureFormat();
     MMRESULT result = MMSYSERR_NOERROR;
     for (UINT id = 0; id < count; ++id) {
         WAVEOUTCAPSA caps{};

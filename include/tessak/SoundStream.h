@@ -74,6 +74,8 @@ protected:
     std::int32_t m_sampleRate = 8000;
 
 private:
+    // 16-bit mono PCM at the sample rate: the format of both devices.
+    WAVEFORMATEX CaptureFormat() const;
     int OpenInDevice();
     void AllocBuffers();
     void FreeBuffers();

@@ -31,7 +31,7 @@ MMRESULT OpenMapped(WaveDirection direction, const OpenRequest& request,
 } // namespace
 
 MMRESULT GetWaveCaps(WaveDirection direction, UINT_PTR id, WaveCaps& caps) {
-    if (id == WAVE_MAPPER || id == static_cast<UINT_PTR>(-1)) id = 0;
+    if (id == WAVE_MAPPER || id == static_cast<UINT_PTR>(-1)) id = 0; // the mapper's first device
     auto device = WaveDeviceAt(direction, static_cast<UINT>(id));
     if (!device) return MMSYSERR_BADDEVICEID;
     return device->Caps(caps);

@@ -162,7 +162,8 @@ MMRESULT waveInStop(HWAVEIN device);
 MMRESULT waveInReset(HWAVEIN device);
 
 // Output. Written blocks play one after another in the order written; WHDR_DONE is set once the
-// device has taken all of a block's samples, so its buffer may be reused.
+// device has taken all of a block's samples, so its buffer may be reused. Loop flags are not
+// offered: every block plays once.
 UINT waveOutGetNumDevs();
 MMRESULT waveOutGetDevCapsA(UINT_PTR deviceId, LPWAVEOUTCAPSA caps, UINT size);
 MMRESULT waveOutGetErrorTextA(MMRESULT result, LPSTR text, UINT size);
