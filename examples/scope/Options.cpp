@@ -22,6 +22,8 @@ constexpr const char* usage =
     "  --out DIR               folder for scope.raw and the chart PNGs (default scope-output)\n"
     "  --replay                replay the saved file into the charts afterwards (PlayFile)\n"
     "  --play                  play the recording back afterwards (Play)\n"
+    "  --hold S                keep the charts on screen S seconds at the end; a key\n"
+    "                          closes them (default 0)\n"
     "  --help                  this text\n";
 
 template <class Number>
@@ -46,6 +48,15 @@ bool ParseInput(std::string_view text, InputChoice* out) {
     return true;
 }
 
+constexpr std::string_view valueOptions[] = {"--input",    "--rate", "--block",
+                                             "--duration", "--out",  "--hold"};
+
+bool TakesValue(std::string_view name) {
+    for (auto option : valueOptions)
+        if (name == option) return true;
+    return false;
+}
+
 // Applies one option that takes a value; false when the value is not acceptable.
 bool ApplyValue(std::string_view name, std::string_view value, Options& options) {
     if (name == "--input") return ParseInput(value, &options.input);
@@ -53,6 +64,7 @@ bool ApplyValue(std::string_view name, std::string_view value, Options& options)
     if (name == "--block") return ParseNumber(value, 16, 8192, &options.block);
     if (name == "--duration")
         return ParseNumber(value, 0.0, 3600.0, &options.duration) && options.duration > 0;
+    if (name == "--hold") return ParseNumber(value, 0.0, 3600.0, &options.hold);
     if (name == "--out") {
         options.outputDir = std::string(value);
         return !value.empty();
@@ -82,8 +94,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode) {
             options.replay = true;
         else if (name == "--play")
             options.play = true;
-        else if (name == "--input" || name == "--rate" || name == "--block" ||
-                 name == "--duration" || name == "--out") {
+        else if (TakesValue(name)) {
             if (i + 1 >= argc) {
                 *exitCode = Fail("%s needs a value", argv[i]);
                 return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
     std::string outputDir = "scope-output";
     bool replay = false; // replay the saved file into the charts with PlayFile
     bool play = false;   // play the recording back with Play
+    double hold = 0;     // seconds the charts stay on screen at the end
 };
 
 // The parsed options, or nothing after printing help (exit 0) or an error (exit 2); the exit

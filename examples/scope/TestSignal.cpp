@@ -18,7 +18,8 @@ std::vector<std::int16_t> MakeTestSignal(int rate, double seconds) {
     for (std::size_t n = 0; n < count; ++n) {
         const double t = static_cast<double>(n) / rate;
         const double sweepPhase = 2 * std::numbers::pi * (low * t + 0.5 * sweepRate * t * t);
-        const double sweep = 0.4 * std::sin(std::fmod(sweepPhase, 2 * std::numbers::pi));
+        const double swell = 0.55 + 0.45 * std::sin(2 * std::numbers::pi * 0.5 * t);
+        const double sweep = 0.4 * swell * std::sin(std::fmod(sweepPhase, 2 * std::numbers::pi));
         const double steady = 0.15 * std::sin(2 * std::numbers::pi * tone * t);
         // High-passed noise, on for a fifth of every second.
         const double white = uniform(noise);

@@ -6,8 +6,8 @@
 
 namespace scope {
 
-// A rising sweep, a steady tone and a pulsing noise band, so the spectrogram shows a diagonal,
-// a horizontal line and a dotted band, and the level trace shows the pulses.
+// A rising, swelling sweep, a steady tone and a pulsing noise band, so the spectrogram shows a
+// diagonal, a horizontal line and vertical bands, and the level trace rises and falls.
 std::vector<std::int16_t> MakeTestSignal(int rate, double seconds);
 
 } // namespace scope

@@ -98,6 +98,17 @@ void PlayBack(SoundStream& sound, ScopeWindow& window, int rate) {
     sound.CloseOutDevice();
 }
 
+// Keeps the charts on the screen (and repainted) for a while, or until a key is pressed.
+void Hold(double seconds) {
+    if (seconds <= 0) return;
+    std::printf("scope: the charts stay on screen for %.0f s; a key closes them\n", seconds);
+    std::fflush(stdout);
+    Keyboard keyboard;
+    const auto end = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (Clock::now() < end && !keyboard.KeyPressed())
+        Pump(std::chrono::milliseconds(50));
+}
+
 int RunScope(const Options& options) {
     std::string error;
     if (!MakeFolder(options.outputDir, &error)) return Fail(error);
@@ -131,6 +142,8 @@ int RunScope(const Options& options) {
     if (!window.SaveCharts(options.outputDir, &error)) return Fail("cannot write " + error);
     std::printf("scope: charts written to %s/level.png and %s/spectrogram.png\n",
                 options.outputDir.c_str(), options.outputDir.c_str());
+    std::fflush(stdout);
+    Hold(options.hold);
     return 0;
 }
 
