@@ -12,6 +12,4 @@
 #include "tessak/platform/windows.h"
 
 // Dialogs (CDialog) build on all of the above.
-#if __has_include("tessak/platform/afxdlg.h")
 #include "tessak/platform/afxdlg.h"
-#endif
