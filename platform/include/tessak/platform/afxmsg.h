@@ -97,7 +97,7 @@ protected:
 protected:                                                                                         \
     static const AFX_MSGMAP* PASCAL _GetBaseMessageMap();                                          \
     static const AFX_MSGMAP* PASCAL GetThisMessageMap();                                           \
-    virtual const AFX_MSGMAP* GetMessageMap() const;
+    const AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
     const AFX_MSGMAP* PASCAL theClass::_GetBaseMessageMap() {                                      \
