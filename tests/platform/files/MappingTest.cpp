@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "FileFixture.h"
 #include "tessak/platform/fileapi.h"
@@ -134,6 +136,45 @@ TEST_F(Mapping, ViewAccessFollowsTheMapping) {
     EXPECT_TRUE(CloseHandle(mapping));
     EXPECT_TRUE(CloseHandle(file));
     EXPECT_EQ(Contents(path)[0], 'x');
+}
+
+// Threads mapping, writing, flushing and unmapping views of one mapping at once each keep to
+// their own view, and every byte arrives.
+TEST_F(Mapping, ViewsOfOneMappingServeManyThreadsAtOnce) {
+    constexpr int Threads = 8;
+    constexpr int Rounds = 50;
+    HANDLE file = Open(GENERIC_READ | GENERIC_WRITE);
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READWRITE, 0,
+                                        Threads * FILE_MAP_GRANULARITY, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    std::vector<int> failures(Threads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < Rounds; ++round) {
+                auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0,
+                                                              t * FILE_MAP_GRANULARITY,
+                                                              FILE_MAP_GRANULARITY));
+                if (!view) {
+                    ++failures[t];
+                    continue;
+                }
+                std::memset(view, 'a' + t, FILE_MAP_GRANULARITY);
+                if (!FlushViewOfFile(view + round, 0) || !UnmapViewOfFile(view)) ++failures[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, std::vector<int>(Threads, 0));
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+    const std::string contents = Contents(path);
+    ASSERT_EQ(contents.size(), std::size_t{Threads} * FILE_MAP_GRANULARITY);
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_EQ(contents.find_first_not_of(char('a' + t), t * FILE_MAP_GRANULARITY),
+                  t + 1 < Threads ? (t + 1) * std::size_t{FILE_MAP_GRANULARITY}
+                                  : std::string::npos);
 }
 
 } // namespace
