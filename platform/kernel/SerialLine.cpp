@@ -5,6 +5,8 @@
 #include <asm/termbits.h>
 #include <cerrno>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace tessak::platform {
 namespace {
@@ -166,7 +168,13 @@ bool ReadLineSettings(int fd, LineSettings& settings) {
 bool SetModemLine(int fd, ModemLine line, bool raised) {
     int bits = line == ModemLine::Dtr ? TIOCM_DTR : TIOCM_RTS;
     if (ioctl(fd, raised ? TIOCMBIS : TIOCMBIC, &bits) == 0) return true;
-    return errno == ENOTTY || errno == EINVAL;
+    const int refusal = errno;
+    struct stat info {};
+    if ((refusal == ENOTTY || refusal == EINVAL) && fstat(fd, &info) == 0 &&
+        IsPseudoTerminalMajor(major(info.st_rdev)))
+        return true;
+    errno = refusal;
+    return false;
 }
 
 } // namespace tessak::platform

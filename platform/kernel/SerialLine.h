@@ -34,9 +34,14 @@ bool ApplyLineSettings(int fd, const LineSettings& settings);
 bool ReadLineSettings(int fd, LineSettings& settings);
 
 enum class ModemLine { Dtr, Rts };
-// Raises or lowers a modem line. Devices without modem lines (pseudo-terminals) refuse the
-// request with ENOTTY or EINVAL; that is accepted as success, since such a line has nothing to
-// raise. Returns false with errno set otherwise.
+// Raises or lowers a modem line. A pseudo-terminal has no modem lines and refuses the request
+// with ENOTTY or EINVAL; that is accepted as success, since such a line has nothing to raise.
+// Any other device that refuses fails. Returns false with errno set.
 bool SetModemLine(int fd, ModemLine line, bool raised);
+
+// Pseudo-terminal slaves are the character devices of majors 136 to 143.
+constexpr bool IsPseudoTerminalMajor(unsigned major) {
+    return major >= 136 && major <= 143;
+}
 
 } // namespace tessak::platform

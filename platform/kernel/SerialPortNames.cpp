@@ -6,6 +6,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "kernel/SerialLine.h"
+
 namespace tessak::platform {
 namespace {
 
@@ -29,13 +31,13 @@ std::optional<int> ComNumber(std::string_view name) {
     return number;
 }
 
-// Pseudo-terminal slaves have majors 136 to 143 and no entry in sysfs; every other terminal's
-// sysfs entry belongs to the tty class.
+// Pseudo-terminal slaves have no entry in sysfs; every other terminal's sysfs entry belongs to
+// the tty class.
 bool IsTerminalDevice(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
     const unsigned major = ::major(info.st_rdev);
-    if (major >= 136 && major <= 143) return true;
+    if (IsPseudoTerminalMajor(major)) return true;
     const std::string subsystem = "/sys/dev/char/" + std::to_string(major) + ":" +
                                   std::to_string(::minor(info.st_rdev)) + "/subsystem";
     char target[256];
