@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -137,9 +138,10 @@ private:
     int Offset(int x, int y) const { return ((y - origY) * width + (x - origX)) * 3; }
 
     // V(dx, dy) of channel C around (x, y), widened to int.
+    // The neighbours lie one row (width * 3 bytes) and one pixel (3 bytes) away.
     struct Stencil {
         const std::uint8_t* centre;
-        int row;
+        std::ptrdiff_t row;
         int V(int dx, int dy) const { return centre[dy * row + dx * 3]; }
     };
     template <int C>
@@ -175,7 +177,7 @@ private:
     template <int C>
     int Lap(int x, int y) const {
         const auto s = At<C>(x, y);
-        return 4 * s.V(0, 0) - s.V(0, +1) - s.V(0, -1) - s.V(+1, 0) - s.V(-1, 0);
+        return 4 * s.V(0, 0) - (s.V(0, +1) + s.V(0, -1) + s.V(+1, 0) + s.V(-1, 0));
     }
     template <int C>
     float MagSqr(int x, int y) const {
