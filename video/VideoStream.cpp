@@ -1,6 +1,7 @@
 #include "tessak/VideoStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 

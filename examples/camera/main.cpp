@@ -24,6 +24,7 @@ struct Options {
     IplFilter filter = IPL_SOBEL_3x3_V;
     std::string filterName = "sobel";
     bool testPattern = false;
+    bool show = false;
 };
 
 struct NamedFilter {
@@ -37,7 +38,7 @@ constexpr NamedFilter kFilters[] = {
 
 void Usage(FILE* to) {
     std::fprintf(
-        to, "usage: camera [--frames N] [--out DIR] [--filter NAME] [--test-pattern]\n"
+        to, "usage: camera [--frames N] [--out DIR] [--filter NAME] [--test-pattern] [--show]\n"
             "\n"
             "Captures N frames (default 25) from capture driver 0 at 320 x 240 and 5 frames\n"
             "per second, converts each to an image, and writes the last frame, its gradient\n"
@@ -45,7 +46,9 @@ void Usage(FILE* to) {
             "gradient.png and filter.png. Prints the frames per second.\n"
             "\n"
             "  --filter NAME    prewitt, sobel (default), laplacian, gaussian, hipass, sharpen\n"
-            "  --test-pattern   use the test pattern even where a camera exists\n");
+            "  --test-pattern   use the test pattern even where a camera exists\n"
+            "  --show           show the live preview while capturing (on the X display\n"
+            "                   when DISPLAY is set)\n");
 }
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -69,6 +72,8 @@ bool Parse(int argc, char** argv, Options& options) {
             options.filter = found->filter;
         } else if (arg == "--test-pattern") {
             options.testPattern = true;
+        } else if (arg == "--show") {
+            options.show = true;
         } else {
             return false;
         }
@@ -83,7 +88,7 @@ struct Capture {
     IntelImg frame;
     int frames = 0;
     int converted = 0;
-    bool failed = false;
+    std::chrono::steady_clock::time_point first, last;
 };
 Capture* capture = nullptr;
 
@@ -91,7 +96,8 @@ LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (message != kVideoMessage || !capture)
         return DefWindowProcA(window, message, wParam, lParam);
     if (wParam == 1) {
-        ++capture->frames;
+        capture->last = std::chrono::steady_clock::now();
+        if (capture->frames++ == 0) capture->first = capture->last;
         capture->converted += capture->video.ConvertToIntelImg(&capture->frame) > 0;
     } else {
         std::fprintf(stderr, "camera: %s\n", static_cast<const char*>(capture->video.StatusText()));
@@ -182,15 +188,15 @@ int main(int argc, char** argv) {
     std::printf("camera: %d x %d, %s\n", state.video.FrameWidth(), state.video.FrameHeight(),
                 yuv ? "I420" : "RGB");
 
-    const auto start = std::chrono::steady_clock::now();
+    if (options.show) state.video.Show();
     state.video.Start();
     const bool complete = CaptureFrames(options.frames);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.video.Shutdown();
     capture = nullptr;
-    std::printf("camera: %d frames in %.2f s, %.1f frames per second\n", state.frames, seconds,
-                state.frames / seconds);
+    // The rate between the first frame and the last, as the driver delivered them.
+    const double seconds = std::chrono::duration<double>(state.last - state.first).count();
+    std::printf("camera: %d frames, %.1f frames per second\n", state.frames,
+                state.frames > 1 && seconds > 0 ? (state.frames - 1) / seconds : 0.0);
     if (!complete || state.converted == 0) {
         std::fprintf(stderr, "camera: no frames could be converted\n");
         return 1;

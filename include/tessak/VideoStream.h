@@ -20,7 +20,6 @@
 // capture window, and the callbacks address the object whose Setup installed them.
 #pragma once
 
-#include <atomic>
 #include <mutex>
 
 #include "tessak/IntelImg.h"

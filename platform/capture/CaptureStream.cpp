@@ -13,6 +13,8 @@ struct CaptureStream::Shared {
     HWND window;
     std::shared_ptr<CaptureDriver> driver;
     std::shared_ptr<CaptureCallbacks> callbacks;
+    std::shared_ptr<Preview> preview;
+    BITMAPINFOHEADER format{};
     std::vector<BYTE> buffer;
     std::atomic<bool> stopping{false};
     std::atomic<bool> ended{false};
@@ -32,11 +34,14 @@ struct CaptureStream::Shared {
 std::unique_ptr<CaptureStream> CaptureStream::Start(HWND window,
                                                     std::shared_ptr<CaptureDriver> driver,
                                                     std::shared_ptr<CaptureCallbacks> callbacks,
+                                                    std::shared_ptr<Preview> preview,
                                                     DWORD microSecPerFrame) {
     if (!driver->StartStreaming(microSecPerFrame)) return nullptr;
     auto shared = std::make_shared<Shared>();
     shared->window = window;
-    shared->buffer.resize(driver->Format().biSizeImage);
+    shared->format = driver->Format();
+    shared->buffer.resize(shared->format.biSizeImage);
+    shared->preview = std::move(preview);
     shared->driver = std::move(driver);
     shared->callbacks = std::move(callbacks);
     std::unique_ptr<CaptureStream> stream(new CaptureStream(shared));
@@ -94,6 +99,7 @@ void CaptureStream::Shared::DeliverFrame(VIDEOHDR& header, const FrameResult& fr
     header.dwFlags = VHDR_DONE | VHDR_KEYFRAME;
     if (stopping) return;
     UpdateCaptureRecord([](CaptureRecord& record) { ++record.framesDelivered; });
+    preview->Offer(window, format, std::span(buffer).first(frame.bytesUsed));
     const CAPVIDEOCALLBACK callback = callbacks->frame.load();
     if (!callback) return;
     ++callbackPhase;

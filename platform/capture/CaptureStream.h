@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "capture/CaptureDriver.h"
+#include "capture/Preview.h"
 
 namespace tessak::platform {
 
@@ -20,6 +21,7 @@ public:
     // Starts the driver at the requested period and the thread; null when either fails.
     static std::unique_ptr<CaptureStream> Start(HWND window, std::shared_ptr<CaptureDriver> driver,
                                                 std::shared_ptr<CaptureCallbacks> callbacks,
+                                                std::shared_ptr<Preview> preview,
                                                 DWORD microSecPerFrame);
     // Stops the thread before the stream goes away.
     ~CaptureStream();

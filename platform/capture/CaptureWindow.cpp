@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "capture/CaptureRecord.h"
+#include "tessak/platform/wingdi.h"
 
 namespace tessak::platform {
 namespace {
@@ -94,6 +95,9 @@ bool CaptureWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_CAP_ABORT:
         result = StopStreaming("abort");
         return true;
+    case WM_PAINT:
+        result = Paint();
+        return true;
     default:
         return false;
     }
@@ -183,7 +187,8 @@ LRESULT CaptureWindow::FormatDialog() {
     return TRUE;
 }
 
-// Preview shows nothing of its own here: it is a state the window keeps.
+// While streaming, preview shows each frame in the window when it is visible; without
+// streaming it shows the last frame it had.
 LRESULT CaptureWindow::SetPreview(WPARAM on) {
     if (on) {
         RecordCaptureEvent("preview on");
@@ -191,7 +196,7 @@ LRESULT CaptureWindow::SetPreview(WPARAM on) {
         RecordCaptureEvent(IsWindowVisible(window_) ? "preview off (visible)"
                                                     : "preview off (hidden)");
     }
-    preview_ = on != 0;
+    preview_->SetOn(on != 0);
     return driver_ ? TRUE : FALSE;
 }
 
@@ -211,8 +216,8 @@ LRESULT CaptureWindow::StartStreaming() {
     RecordCaptureEvent("stream start");
     if (!driver_ || Streaming()) return FALSE;
     stream_.reset(); // a stream that ended by itself
-    stream_ =
-        CaptureStream::Start(window_, driver_, callbacks_, parameters_.dwRequestMicroSecPerFrame);
+    stream_ = CaptureStream::Start(window_, driver_, callbacks_, preview_,
+                                   parameters_.dwRequestMicroSecPerFrame);
     return stream_ ? TRUE : FALSE;
 }
 
@@ -221,6 +226,16 @@ LRESULT CaptureWindow::StopStreaming(const char* event) {
     const bool streaming = Streaming();
     stream_.reset();
     return streaming ? TRUE : FALSE;
+}
+
+LRESULT CaptureWindow::Paint() {
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(window_, &paint);
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (dc) preview_->Paint(dc, client.right, client.bottom);
+    EndPaint(window_, &paint);
+    return 0;
 }
 
 } // namespace tessak::platform

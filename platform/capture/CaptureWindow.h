@@ -34,6 +34,7 @@ private:
     LRESULT SetCallback(UINT message, LPARAM callback);
     LRESULT StartStreaming();
     LRESULT StopStreaming(const char* event);
+    LRESULT Paint();
     bool Streaming() const { return stream_ && stream_->Running(); }
 
     HWND window_;
@@ -43,7 +44,7 @@ private:
     std::unique_ptr<CaptureStream> stream_;
     CAPTUREPARMS parameters_;
     LPARAM userData_ = 0;
-    bool preview_ = false;
+    std::shared_ptr<Preview> preview_ = std::make_shared<Preview>();
 };
 
 } // namespace tessak::platform

@@ -219,3 +219,43 @@ TEST_F(CaptureWindowTest, DestroyingTheOwnerEndsStreaming) {
 }
 
 } // namespace
+
+namespace {
+
+// With preview on and the window shown, each frame is painted into the window; the colours of
+// the test pattern's first frame are known: white bars at its left edge, black at its right,
+// brighter at the top than at the bottom.
+class PreviewTest : public CaptureWindowTest, public testing::WithParamInterface<PatternFormat> {};
+
+TEST_P(PreviewTest, PaintsTheLatestFrameIntoTheShownWindow) {
+    Open(Fast(1, {64, 48, GetParam()}));
+    ShowWindow(capture, SW_SHOW);
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    ASSERT_TRUE(capPreview(capture, TRUE));
+    capSetCallbackOnVideoStream(capture, OnFrame);
+    const HDC dc = GetDC(capture);
+    const COLORREF before = GetPixel(dc, 63, 0);
+    ASSERT_TRUE(capCaptureSequenceNoFile(capture));
+    ASSERT_TRUE(PumpUntil([&] { return seen.frames == 1 && GetPixel(dc, 63, 0) != before; }));
+    capCaptureAbort(capture);
+    const auto brightness = [&](int x, int y) {
+        const COLORREF c = GetPixel(dc, x, y);
+        return GetRValue(c) + GetGValue(c) + GetBValue(c);
+    };
+    EXPECT_GT(brightness(0, 0), 3 * 235) << "white at the top left";
+    EXPECT_LT(brightness(63, 0), 3 * 40) << "black at the top right";
+    EXPECT_GT(brightness(0, 0), brightness(0, 47)) << "the picture is upright";
+    ReleaseDC(capture, dc);
+}
+
+std::string FormatName(const testing::TestParamInfo<PatternFormat>& info) {
+    static const char* const names[] = {"Rgb24", "I420", "Yuy2"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PreviewTest,
+                         testing::Values(PatternFormat::Rgb24, PatternFormat::I420,
+                                         PatternFormat::Yuy2),
+                         FormatName);
+
+} // namespace

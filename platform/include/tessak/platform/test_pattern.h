@@ -61,9 +61,10 @@ void UseSystemDrivers();
 
 // What the capture layer was asked, process-wide, since the start or the last ResetCaptureRecord.
 // `events` lists the requests handled in order, each as a short phrase: "window", "connect 0",
-// "disconnect", "get parameters", "set parameters", "preview on", "preview off (visible)",
-// "format dialog", "get format", "set format", "error callback set", "error callback removed",
-// "frame callback set", "frame callback removed", "stream start", "stream end".
+// "disconnect", "get parameters", "set parameters", "preview on", "preview off (visible)" or
+// "preview off (hidden)", "format dialog", "get format size", "get format", "set format",
+// "error callback set", "error callback removed", "frame callback set", "frame callback
+// removed", "stream start", "stop", "abort".
 struct CaptureRecord {
     int windowsCreated = 0;
     int connects = 0;
