@@ -26,7 +26,8 @@ run("Installing" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 run("Configuring the find_package client" ${CMAKE_COMMAND} -S ${CLIENT_DIR}
   -B ${WORK_DIR}/cmake-client -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX}
   "-DCMAKE_CXX_FLAGS=${flags}")
-run("Building the find_package client" ${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-client)
+run("Building the find_package client" ${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-client
+  --parallel 8)
 run("Running the find_package client" ${WORK_DIR}/cmake-client/client)
 expect_client_ran("find_package client")
 

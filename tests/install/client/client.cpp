@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "tessak/CKyUI.h"
-#include "tessak/platform/afxdll.h"
+#include "tessak/platform/afxwin.h"
 #include "tessak/platform/libloaderapi.h"
 #include "tessak/platform/resources.h"
 
