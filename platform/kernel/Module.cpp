@@ -73,6 +73,30 @@ std::string SharedObjectName(std::string name) {
     return "lib" + name + ".so";
 }
 
+// The path of a library already in the process whose file is `so` or a versioned `so.N…`, so
+// a library the program was linked against is found by its bare name wherever it was loaded
+// from, as the system's loader finds a loaded module.
+std::string LoadedPath(const std::string& so) {
+    struct Search {
+        const std::string& so;
+        std::string found;
+    } search{so, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const char* path = info->dlpi_name;
+            const char* slash = path ? std::strrchr(path, '/') : nullptr;
+            const std::string base = slash ? slash + 1 : (path ? path : "");
+            if (base == s->so || base.rfind(s->so + ".", 0) == 0) {
+                s->found = path;
+                return 1;
+            }
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
 } // namespace
 
 void* AddressInUse(const char* name, void* definition) {
@@ -95,7 +119,11 @@ HMODULE ModuleContaining(const void* address) {
 void* OpenLibrary(const char* fileName, int flags) {
     if (void* handle = dlopen(fileName, flags)) return handle;
     if (std::strchr(fileName, '/')) return nullptr;
-    return dlopen(SharedObjectName(fileName).c_str(), flags);
+    const std::string so = SharedObjectName(fileName);
+    const std::string loaded = LoadedPath(so);
+    if (!loaded.empty())
+        if (void* handle = dlopen(loaded.c_str(), flags)) return handle;
+    return dlopen(so.c_str(), flags);
 }
 
 void ModuleAttachFailed(HMODULE) {
