@@ -1,5 +1,6 @@
 #include "drawing/X11Display.h"
 
+#include "tessak/platform/winuser.h"
 #include "windows/WindowTable.h"
 
 #include <X11/Xlib.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tessak::platform {
@@ -58,6 +60,13 @@ struct X11Display::State {
     std::map<::Window, HWND> byXWindow;
     std::thread events;
     bool stopping = false;
+    // Set once the connection to the server is lost; the display then shows nothing more.
+    bool lost = false;
+
+    Mirror* Find(HWND window) {
+        auto it = mirrors.find(window);
+        return lost || it == mirrors.end() ? nullptr : &it->second;
+    }
 
     void Resize(Mirror& mirror, const RECT& windowRect, const RECT& clientRect) {
         mirror.windowRect = windowRect;
@@ -136,16 +145,29 @@ struct X11Display::State {
         DrawClient(mirror, RECT{0, 0, mirror.width, mirror.height});
     }
 
+    HWND WindowOf(::Window xWindow) const {
+        auto it = byXWindow.find(xWindow);
+        return it == byXWindow.end() ? nullptr : it->second;
+    }
+
+    // Exposed windows are redrawn from their mirrors; the close box of a window manager asks
+    // the window to close, as the system's does (WM_CLOSE, posted).
+    void HandleEvent(const XEvent& event) {
+        if (event.type == Expose && event.xexpose.count == 0) {
+            if (Mirror* mirror = Find(WindowOf(event.xexpose.window))) Redraw(*mirror);
+        } else if (event.type == ClientMessage &&
+                   static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {
+            if (HWND window = WindowOf(event.xclient.window)) PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+    }
+
     void HandleEvents() {
-        while (XPending(display) > 0) {
+        while (!lost && XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type != Expose || event.xexpose.count != 0) continue;
-            auto it = byXWindow.find(event.xexpose.window);
-            auto mirror = it == byXWindow.end() ? mirrors.end() : mirrors.find(it->second);
-            if (mirror != mirrors.end()) Redraw(mirror->second);
+            HandleEvent(event);
         }
-        XFlush(display);
+        if (!lost) XFlush(display);
     }
 
     // Waits for the server's events (or the wake-up at the end) without holding the lock.
@@ -154,21 +176,50 @@ struct X11Display::State {
         for (;;) {
             {
                 std::lock_guard lock(mutex);
-                if (stopping) return;
                 HandleEvents();
+                if (stopping || lost) return;
             }
             if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
         }
     }
 };
 
+namespace {
+
+// Xlib's own handlers end the program on any error. A request the server refuses costs that
+// request alone; a lost connection marks the display lost (nothing more is shown) and the
+// program goes on headless.
+int IgnoreRequestError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+int IgnoreConnectionError(Display*) {
+    return 0;
+}
+
+void MarkLost(Display*, void* state) {
+    static_cast<X11Display::State*>(state)->lost = true;
+}
+
+// The mirrors hold 32-bit pixels with 8 bits of red, green and blue.
+bool HasTrueColour(Display* display) {
+    Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    return DefaultDepth(display, DefaultScreen(display)) >= 24 && visual->red_mask == 0xFF0000 &&
+           visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+}
+
+} // namespace
+
 std::unique_ptr<X11Display> X11Display::Open(const char* displayName) {
     if (displayName == nullptr || *displayName == '\0') return nullptr;
     auto state = std::make_unique<State>();
     state->display = XOpenDisplay(displayName);
     if (state->display == nullptr) return nullptr;
+    XSetErrorHandler(IgnoreRequestError);
+    XSetIOErrorHandler(IgnoreConnectionError);
+    XSetIOErrorExitHandler(state->display, MarkLost, state.get());
     int wake[2];
-    if (pipe(wake) != 0) {
+    if (!HasTrueColour(state->display) || pipe(wake) != 0) {
         XCloseDisplay(state->display);
         return nullptr;
     }
@@ -190,10 +241,18 @@ X11Display::~X11Display() {
     }
     [[maybe_unused]] const ssize_t written = write(state_->wakeWrite, "x", 1);
     state_->events.join();
-    for (auto& [window, mirror] : state_->mirrors)
-        XDestroyWindow(state_->display, mirror.xWindow);
-    XFreeGC(state_->display, state_->gc);
-    XCloseDisplay(state_->display);
+    if (state_->lost) {
+        // Xlib cannot close a connection that broke (it would wait for it for ever): only its
+        // socket is given back, and its bookkeeping is kept aside for the process's life.
+        close(ConnectionNumber(state_->display));
+        static auto* abandoned = new std::vector<std::pair<Display*, GC>>;
+        abandoned->emplace_back(state_->display, state_->gc);
+    } else {
+        for (auto& [window, mirror] : state_->mirrors)
+            XDestroyWindow(state_->display, mirror.xWindow);
+        XFreeGC(state_->display, state_->gc);
+        XCloseDisplay(state_->display);
+    }
     close(state_->wakeRead);
     close(state_->wakeWrite);
 }
@@ -201,6 +260,7 @@ X11Display::~X11Display() {
 void X11Display::WindowCreated(HWND window, const RECT& windowRect, const RECT& clientRect,
                                const std::string& caption) {
     std::lock_guard lock(state_->mutex);
+    if (state_->lost) return;
     Display* display = state_->display;
     Mirror& mirror = state_->mirrors[window];
     mirror.caption = caption;
@@ -227,53 +287,53 @@ void X11Display::WindowCreated(HWND window, const RECT& windowRect, const RECT& 
 
 void X11Display::WindowDestroyed(HWND window) {
     std::lock_guard lock(state_->mutex);
-    auto it = state_->mirrors.find(window);
-    if (it == state_->mirrors.end()) return;
-    XDestroyWindow(state_->display, it->second.xWindow);
-    state_->byXWindow.erase(it->second.xWindow);
-    state_->mirrors.erase(it);
+    Mirror* mirror = state_->Find(window);
+    if (mirror == nullptr) return;
+    XDestroyWindow(state_->display, mirror->xWindow);
+    state_->byXWindow.erase(mirror->xWindow);
+    state_->mirrors.erase(window);
     XFlush(state_->display);
 }
 
 void X11Display::WindowMoved(HWND window, const RECT& windowRect, const RECT& clientRect) {
     std::lock_guard lock(state_->mutex);
-    auto it = state_->mirrors.find(window);
-    if (it == state_->mirrors.end()) return;
-    state_->Resize(it->second, windowRect, clientRect);
-    state_->CopyWholeSurface(window, it->second);
-    XMoveResizeWindow(state_->display, it->second.xWindow, windowRect.left, windowRect.top,
+    Mirror* mirror = state_->Find(window);
+    if (mirror == nullptr) return;
+    state_->Resize(*mirror, windowRect, clientRect);
+    state_->CopyWholeSurface(window, *mirror);
+    XMoveResizeWindow(state_->display, mirror->xWindow, windowRect.left, windowRect.top,
                       std::max(1, WidthOf(windowRect)), std::max(1, HeightOf(windowRect)));
-    state_->Redraw(it->second);
+    state_->Redraw(*mirror);
     XFlush(state_->display);
 }
 
 void X11Display::WindowShown(HWND window, bool visible) {
     std::lock_guard lock(state_->mutex);
-    auto it = state_->mirrors.find(window);
-    if (it == state_->mirrors.end()) return;
+    Mirror* mirror = state_->Find(window);
+    if (mirror == nullptr) return;
     if (visible) {
-        state_->CopyWholeSurface(window, it->second);
-        XMapRaised(state_->display, it->second.xWindow);
+        state_->CopyWholeSurface(window, *mirror);
+        XMapRaised(state_->display, mirror->xWindow);
     } else
-        XUnmapWindow(state_->display, it->second.xWindow);
+        XUnmapWindow(state_->display, mirror->xWindow);
     XFlush(state_->display);
 }
 
 void X11Display::WindowCaptioned(HWND window, const std::string& caption) {
     std::lock_guard lock(state_->mutex);
-    auto it = state_->mirrors.find(window);
-    if (it == state_->mirrors.end()) return;
-    it->second.caption = caption;
-    XStoreName(state_->display, it->second.xWindow, caption.c_str());
-    state_->DrawFrame(it->second);
+    Mirror* mirror = state_->Find(window);
+    if (mirror == nullptr) return;
+    mirror->caption = caption;
+    XStoreName(state_->display, mirror->xWindow, caption.c_str());
+    state_->DrawFrame(*mirror);
     XFlush(state_->display);
 }
 
 void X11Display::SurfaceChanged(HWND window, const Surface& surface, const RECT& area) {
     std::lock_guard lock(state_->mutex);
-    auto it = state_->mirrors.find(window);
-    if (it == state_->mirrors.end()) return;
-    state_->DrawClient(it->second, state_->CopyPixels(it->second, surface, area));
+    Mirror* mirror = state_->Find(window);
+    if (mirror == nullptr) return;
+    state_->DrawClient(*mirror, state_->CopyPixels(*mirror, surface, area));
     XFlush(state_->display);
 }
 
@@ -281,9 +341,9 @@ void X11Display::SurfaceChanged(HWND window, const Surface& surface, const RECT&
 // answers the round trip, so handling them here leaves nothing of it undrawn.
 void X11Display::Sync() {
     std::lock_guard lock(state_->mutex);
-    XSync(state_->display, False);
+    if (!state_->lost) XSync(state_->display, False);
     state_->HandleEvents();
-    XSync(state_->display, False);
+    if (!state_->lost) XSync(state_->display, False);
 }
 
 namespace {

@@ -51,10 +51,13 @@ public:
         if (pid_ > 0) display_ = ReadDisplay(ready[0]);
         close(ready[0]);
     }
-    ~VirtualXServer() {
+    ~VirtualXServer() { Stop(); }
+    // Ends the server (as a crash or a closed session would) and waits until it has gone.
+    void Stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
     const std::string& Display() const { return display_; }
 

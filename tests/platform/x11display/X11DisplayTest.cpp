@@ -32,6 +32,10 @@ protected:
         previous = tessak::platform::SetDisplayBackend(backend);
         viewer = XOpenDisplay(server.Display().c_str());
         ASSERT_NE(viewer, nullptr);
+        WNDCLASSA plain{};
+        plain.lpfnWndProc = Plain;
+        plain.lpszClassName = "X11DisplayTest";
+        RegisterClassA(&plain);
     }
     void TearDown() override {
         if (viewer != nullptr) XCloseDisplay(viewer);
@@ -66,10 +70,6 @@ protected:
 };
 
 TEST_F(X11Display, WindowsAppearWithTheirPlaceCaptionAndPixels) {
-    WNDCLASSA plain{};
-    plain.lpfnWndProc = Plain;
-    plain.lpszClassName = "X11DisplayTest";
-    RegisterClassA(&plain);
     HWND window = CreateWindowExA(0, "X11DisplayTest", "first", WS_POPUP | WS_CAPTION, 40, 500, 200,
                                   100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
@@ -117,6 +117,49 @@ TEST_F(X11Display, WindowsAppearWithTheirPlaceCaptionAndPixels) {
     DestroyWindow(window);
     backend->Sync();
     EXPECT_EQ(FindByName(viewer, "renamed"), 0u);
+}
+
+// The close box of a window manager asks the window to close.
+TEST_F(X11Display, ADeleteRequestReachesTheWindowAsWmClose) {
+    HWND window = CreateWindowExA(0, "X11DisplayTest", "closable", WS_POPUP | WS_CAPTION, 10, 10,
+                                  120, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    backend->Sync();
+    const ::Window shown = FindByName(viewer, "closable");
+    ASSERT_NE(shown, 0u);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = shown;
+    request.xclient.message_type = XInternAtom(viewer, "WM_PROTOCOLS", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = static_cast<long>(XInternAtom(viewer, "WM_DELETE_WINDOW", False));
+    XSendEvent(viewer, shown, False, NoEventMask, &request);
+    XSync(viewer, False);
+    backend->Sync();
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageA(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, window);
+    DestroyWindow(window);
+}
+
+// A server that goes away costs the display, never the program: windows go on headless.
+TEST_F(X11Display, AServerThatGoesAwayLeavesTheProgramRunning) {
+    HWND window = CreateWindowExA(0, "X11DisplayTest", "doomed", WS_POPUP | WS_CAPTION, 10, 10, 120,
+                                  80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    backend->Sync();
+    XCloseDisplay(viewer);
+    viewer = nullptr;
+    server.Stop();
+    HDC dc = GetDC(window);
+    EXPECT_TRUE(SetPixelV(dc, 3, 4, RGB(9, 8, 7)));
+    ReleaseDC(window, dc);
+    SetWindowTextA(window, "still here");
+    ShowWindow(window, SW_HIDE);
+    backend->Sync();
+    EXPECT_EQ(PixelAt(window, 3, 4), RGB(9, 8, 7));
+    EXPECT_TRUE(DestroyWindow(window));
 }
 
 TEST(X11DisplayChoice, NoServerNoBackEnd) {
