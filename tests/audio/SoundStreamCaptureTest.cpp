@@ -155,6 +155,16 @@ TEST_F(SoundStreamTest, FailureWhileRecordingStopsDeliveryAndStartRecovers) {
     ASSERT_TRUE(PumpUntil([&] { return listener_.BlockCount() > delivered; }));
 }
 
+TEST_F(SoundStreamTest, AStreamWindowThatCannotBeMadeIsReportedOnce) {
+    stream_->StreamTo(nullptr, Listener::kText, Listener::kData, 160); // a child needs a parent
+    EXPECT_EQ(stream_->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Couldn't create transparent SoundStream window!"});
+    Register(listener_, 160);
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(stream_->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(stream_->m_listenerCount, 2);
+}
+
 TEST_F(SoundStreamTest, BlockLengthsAreLimitedToTheFloatBuffer) {
     struct Case {
         int samples, bytes;

@@ -6,6 +6,7 @@
 
 #include "WaveTestSupport.h"
 #include "tessak/platform/virtual_audio.h"
+#include "tessak/platform/winuser.h"
 
 using namespace tessak::platform;
 using namespace wavetest;
@@ -154,8 +155,26 @@ TEST_F(VirtualDevices, UnpluggedDeviceReturnsItsBuffersAndRefusesMore) {
     EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
 }
 
-TEST_F(VirtualDevices, ANullNotificationWindowIsAccepted) {
+TEST_F(VirtualDevices, ToneSourceFillsASine) {
     InstallVirtualWaveIn({"Mic", {}, Tone{1000, 1.0}});
+    waveInGetNumDevs();
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEIN in = nullptr;
+    ASSERT_EQ(waveInOpen(&in, 0, &format, Event(), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
+    Block block(8);
+    waveInPrepareHeader(in, &block.header, sizeof(WAVEHDR));
+    waveInAddBuffer(in, &block.header, sizeof(WAVEHDR));
+    waveInStart(in);
+    ASSERT_TRUE(WaitFor(event_, [&] { return (block.Flags() & WHDR_DONE) != 0; }));
+    // 1 kHz at 8 kHz, full scale: a quarter period is two samples.
+    EXPECT_EQ(block.data,
+              (std::vector<std::int16_t>{0, 23170, 32767, 23170, 0, -23170, -32767, -23170}));
+    waveInUnprepareHeader(in, &block.header, sizeof(WAVEHDR));
+    EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+}
+
+TEST_F(VirtualDevices, ANullNotificationWindowIsAccepted) {
+    InstallVirtualWaveIn({"Mic"});
     waveInGetNumDevs();
     const WAVEFORMATEX format = Mono16(8000);
     HWAVEIN in = nullptr;
@@ -164,12 +183,38 @@ TEST_F(VirtualDevices, ANullNotificationWindowIsAccepted) {
     waveInPrepareHeader(in, &block.header, sizeof(WAVEHDR));
     waveInAddBuffer(in, &block.header, sizeof(WAVEHDR));
     waveInStart(in);
-    // Nothing is notified; the buffer still comes back done.
-    const auto deadline = GetTickCount() + 5000;
-    while (!(block.Flags() & WHDR_DONE) && GetTickCount() < deadline)
-        WaitForSingleObject(event_, 1);
-    EXPECT_EQ(block.header.dwBytesRecorded, 16u);
-    EXPECT_EQ(block.data[2], 32767); // sin(pi/2) of a 1 kHz tone at 8 kHz, full scale
+    EXPECT_EQ(waveInReset(in), MMSYSERR_NOERROR); // nothing to notify; the buffer comes back
+    EXPECT_TRUE(block.Flags() & WHDR_DONE);
+    waveInUnprepareHeader(in, &block.header, sizeof(WAVEHDR));
+    EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+}
+
+TEST_F(VirtualDevices, ThreadCallbacksArriveAsThreadMessages) {
+    InstallVirtualWaveIn({"Mic"});
+    waveInGetNumDevs();
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // this thread's queue exists from now on
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEIN in = nullptr;
+    ASSERT_EQ(waveInOpen(&in, 0, &format, GetCurrentThreadId(), 0, CALLBACK_THREAD),
+              MMSYSERR_NOERROR);
+    Block block(16);
+    waveInPrepareHeader(in, &block.header, sizeof(WAVEHDR));
+    waveInAddBuffer(in, &block.header, sizeof(WAVEHDR));
+    waveInStart(in);
+    std::vector<MSG> got;
+    const DWORD deadline = GetTickCount() + 5000;
+    for (DWORD now; got.size() < 2 && (now = GetTickCount()) < deadline;) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            got.push_back(msg);
+        else
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, deadline - now, QS_ALLINPUT);
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].message, MM_WIM_OPEN);
+    EXPECT_EQ(got[1].message, MM_WIM_DATA);
+    EXPECT_EQ(got[1].hwnd, nullptr);
+    EXPECT_EQ(got[1].lParam, reinterpret_cast<LPARAM>(&block.header));
     waveInReset(in);
     waveInUnprepareHeader(in, &block.header, sizeof(WAVEHDR));
     EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
