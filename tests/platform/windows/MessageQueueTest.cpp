@@ -89,6 +89,28 @@ TEST(PostedMessages, PeekLeavesOrRemovesAndFiltersByWindowAndRange) {
     DestroyWindow(b);
 }
 
+TEST(PostedMessages, AWindowFilterMustNameAWindowOfTheCaller) {
+    Handler handler;
+    HWND stale = CreateTestWindow(&handler);
+    DestroyWindow(stale);
+    std::atomic<HWND> foreign{nullptr};
+    TestEvent created, release;
+    PlatformThread owner([&] {
+        foreign = CreateTestWindow(&handler);
+        created.Set();
+        release.Wait();
+    });
+    ASSERT_TRUE(created.Wait());
+    for (HWND filter : {stale, foreign.load()}) {
+        MSG msg;
+        EXPECT_EQ(GetMessageA(&msg, filter, 0, 0), -1);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+        EXPECT_FALSE(PeekMessageA(&msg, filter, 0, 0, PM_REMOVE));
+    }
+    release.Set();
+    EXPECT_TRUE(owner.Join());
+}
+
 TEST(PostedMessages, ToAWindowDestroyedBeforeRetrievalAreDropped) {
     Handler handler;
     HWND doomed = CreateTestWindow(&handler);
