@@ -32,11 +32,6 @@ public:
         return objects_.emplace(handle, std::move(object)).first->second.get();
     }
     void Drop(Handle handle) { objects_.erase(handle); }
-    bool Holds(const Object* object) const {
-        for (const auto& entry : objects_)
-            if (entry.second.get() == object) return true;
-        return false;
-    }
 
 private:
     std::unordered_map<Handle, std::unique_ptr<Object>> objects_;
