@@ -45,7 +45,8 @@ thread_local const SerialPort* runningReader = nullptr;
 
 SerialPort::SerialPort()
     : m_pReadBuffer(nullptr), m_nBufferSize(0), m_hPort(nullptr), m_hClientWindow(nullptr),
-      m_nClientMessage(0), m_bStopping(false), m_hReaderStop(nullptr), m_hReaderEnded(nullptr) {}
+      m_nClientMessage(0), m_bStopping(false), m_nSendingTo(0), m_hReaderStop(nullptr),
+      m_hReaderEnded(nullptr) {}
 
 SerialPort::~SerialPort() {
     if (m_hPort) Close();
@@ -130,11 +131,24 @@ void SerialPort::Close() {
     m_bStopping = true;
     SetEvent(m_hReaderStop);
     SetCommMask(m_hPort, 0);
-    if (runningReader == this) return;
+    if (runningReader == this || ReaderWaitsForThisThread()) return;
     WaitForSingleObjectServingSends(m_hReaderEnded, INFINITE);
     CloseHandle(m_hPort);
     m_hPort = nullptr;
     ReleaseReaderEvents();
+}
+
+// True when the reader is blocked in a send that this thread is handling further up its own
+// stack, where waiting for the reader would never end. A send that is only queued for this thread
+// is served by the wait here, and the reader then ends at once; the send being handled never
+// returns while we wait, so the wait is bounded. Whichever way it ends, nothing is freed under the
+// reader: at worst the port is closed by the next Close, Open or the destructor.
+bool SerialPort::ReaderWaitsForThisThread() {
+    constexpr DWORD handOverTime = 100;
+    const DWORD self = GetCurrentThreadId();
+    if (m_nSendingTo != self) return false;
+    return WaitForSingleObjectServingSends(m_hReaderEnded, handOverTime) != WAIT_OBJECT_0 &&
+           m_nSendingTo == self;
 }
 
 void SerialPort::ReleaseReaderEvents() {
@@ -227,6 +241,8 @@ void SerialPort::Report(const char* text) const {
 }
 
 void SerialPort::ProcessBuffer(char* bytes, int count) {
+    m_nSendingTo = GetWindowThreadProcessId(m_hClientWindow, nullptr);
     SendMessageA(m_hClientWindow, static_cast<UINT>(m_nClientMessage),
                  reinterpret_cast<WPARAM>(bytes), static_cast<LPARAM>(count));
+    m_nSendingTo = 0;
 }

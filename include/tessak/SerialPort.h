@@ -20,11 +20,11 @@
 // port that is still open. Open on an open port ends the old reader before it replaces the
 // buffer. Close called from the reader thread itself (in a ProcessBuffer of a derived class)
 // only asks the reader to end after that call; the port is closed by the next Close, Open or the
-// destructor on the client's thread. Two rules follow from the reader's use of the object: a
-// class that replaces ProcessBuffer closes the port in its own destructor (the reader must not
-// call into a part already destroyed), and the handler of the client message does not itself
-// close, reopen or destroy the port, since the reader waits for that very handler to return
-// (post a message and do it from there).
+// destructor on the client's thread. The same holds for a Close from inside the handler of the
+// client message, where the reader waits for that very handler to return. Two rules follow from
+// the reader's use of the object: a class that replaces ProcessBuffer closes the port in its own
+// destructor (the reader must not call into a part already destroyed), and the handler of the
+// client message neither reopens nor destroys the port (post a message and do it from there).
 #pragma once
 
 #include <atomic>
@@ -73,6 +73,7 @@ private:
     bool ReadFailed(const char* text);
     Completion Complete(OVERLAPPED& overlapped, DWORD& count);
     bool Stopping() const;
+    bool ReaderWaitsForThisThread();
     void Report(const char* text) const;
 
     char* m_pReadBuffer;
@@ -84,6 +85,8 @@ private:
     // The reader's end: Close sets the flag and the first event (which wakes a reader that
     // waits); the reader thread sets the second event as its last act.
     std::atomic<bool> m_bStopping;
+    // The thread whose window the default ProcessBuffer is sending to, 0 when it is not.
+    std::atomic<DWORD> m_nSendingTo;
     HANDLE m_hReaderStop;
     HANDLE m_hReaderEnded;
 };

@@ -140,6 +140,23 @@ TEST_F(SerialPortReliability, CloseServesTheSendTheReaderIsBlockedIn) {
     EXPECT_TRUE(console.Lines().empty());
 }
 
+TEST_F(SerialPortReliability, CloseFromTheHandlerOfTheChunkDoesNotWaitForItself) {
+    SerialPort port;
+    OpenOn(port, pty);
+    int closes = 0;
+    client.onChunk = [&](const char*, int) {
+        port.Close();
+        ++closes;
+    };
+    pty.Write("bye");
+    ASSERT_TRUE(client.WaitForBytes(3));
+    EXPECT_EQ(closes, 1);
+    // The reader has been told to end; the next Close finds it ended and closes the port.
+    port.Close();
+    EXPECT_TRUE(tessak::test::PortIsFree(pty));
+    EXPECT_TRUE(console.Lines().empty());
+}
+
 TEST_F(SerialPortReliability, AHangUpMidStreamEndsTheReaderWithOneReport) {
     SerialPort port;
     OpenOn(port, pty);
