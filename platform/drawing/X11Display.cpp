@@ -103,20 +103,24 @@ struct X11Display::State {
             CopyPixels(mirror, found->surface, found->surface.Bounds());
     }
 
-    // The frame and caption bar: everything outside the client area.
+    // The frame and caption bar: everything outside the client area, which keeps its pixels.
     void DrawFrame(const Mirror& mirror) {
         const int width = WidthOf(mirror.windowRect), height = HeightOf(mirror.windowRect);
-        const int clientLeft = mirror.clientRect.left - mirror.windowRect.left;
-        const int clientTop = mirror.clientRect.top - mirror.windowRect.top;
+        const int left = mirror.clientRect.left - mirror.windowRect.left;
+        const int top = mirror.clientRect.top - mirror.windowRect.top;
+        const int right = left + WidthOf(mirror.clientRect);
+        const int bottom = top + HeightOf(mirror.clientRect);
         XSetForeground(display, gc, kFrameColour);
-        XFillRectangle(display, mirror.xWindow, gc, 0, 0, width, height);
-        if (clientTop > clientLeft) {
+        XFillRectangle(display, mirror.xWindow, gc, 0, 0, width, top);
+        XFillRectangle(display, mirror.xWindow, gc, 0, bottom, width, height - bottom);
+        XFillRectangle(display, mirror.xWindow, gc, 0, top, left, bottom - top);
+        XFillRectangle(display, mirror.xWindow, gc, right, top, width - right, bottom - top);
+        if (top > left) {
             XSetForeground(display, gc, kCaptionColour);
-            XFillRectangle(display, mirror.xWindow, gc, clientLeft, clientLeft,
-                           WidthOf(mirror.clientRect), clientTop - clientLeft);
+            XFillRectangle(display, mirror.xWindow, gc, left, left, right - left, top - left);
             XSetForeground(display, gc, kCaptionTextColour);
-            XDrawString(display, mirror.xWindow, gc, clientLeft + 4, clientTop - 5,
-                        mirror.caption.c_str(), static_cast<int>(mirror.caption.size()));
+            XDrawString(display, mirror.xWindow, gc, left + 4, top - 5, mirror.caption.c_str(),
+                        static_cast<int>(mirror.caption.size()));
         }
     }
 
