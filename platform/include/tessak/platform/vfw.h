@@ -7,9 +7,16 @@
 //
 // Streaming without a file (WM_CAP_SEQUENCE_NOFILE) runs on a thread of the capture layer. The
 // frame callback and the error callback run on that thread; the frame header, its data and the
-// error text are valid only during the call. WM_CAP_ABORT, WM_CAP_STOP, WM_CAP_DRIVER_DISCONNECT
-// and the destruction of the window end that thread before they return, serving messages sent to
-// the calling thread meanwhile, so a callback that sends to the client's window cannot dead-lock.
+// error text are valid only during the call. After WM_CAP_ABORT, WM_CAP_STOP,
+// WM_CAP_DRIVER_DISCONNECT, WM_CAP_DRIVER_CONNECT or the destruction of the window no callback
+// starts: they wake and join that thread, serving messages sent to the calling thread meanwhile,
+// so a callback that sends to the client's window cannot dead-lock. Sent from within the handling
+// of a message that the frame callback sent, they cannot wait for the callback below them: the
+// thread then ends by itself once that handling returns.
+//
+// Of the capture parameters, dwRequestMicroSecPerFrame sets the frame period; the others are kept
+// as written but change nothing: streaming always runs on its own thread, captures no audio and
+// has no abort keys or dialogs.
 #pragma once
 
 #include "tessak/platform/types.h"
