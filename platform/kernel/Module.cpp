@@ -67,9 +67,15 @@ ModuleTable& Table() {
     return *table;
 }
 
+bool EndsWith(const std::string& name, const char* ending) {
+    const size_t length = std::strlen(ending);
+    return name.size() > length && strcasecmp(name.c_str() + name.size() - length, ending) == 0;
+}
+
+// "tessak" and "tessak.dll" name "libtessak.so"; a name of that form already stays as it is.
 std::string SharedObjectName(std::string name) {
-    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dll") == 0)
-        name.resize(name.size() - 4);
+    if (name.starts_with("lib") && EndsWith(name, ".so")) return name;
+    if (EndsWith(name, ".dll")) name.resize(name.size() - 4);
     return "lib" + name + ".so";
 }
 

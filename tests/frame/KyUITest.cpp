@@ -59,10 +59,12 @@ TEST(KyUI, LibraryResourcesAreFoundThroughTheChain) {
 }
 
 TEST(KyUI, LoadingTheLinkedLibraryAgainGivesTheObjectsInUse) {
-    HMODULE library = LoadLibraryA(TESSAK_LIBRARY_PATH);
-    ASSERT_NE(library, nullptr);
-    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(library, "KyUI")), &KyUI);
-    EXPECT_TRUE(FreeLibrary(library));
+    for (const char* name : {TESSAK_LIBRARY_PATH, "tessak", "tessak.DLL", "libtessak.so"}) {
+        HMODULE library = LoadLibraryA(name);
+        ASSERT_NE(library, nullptr) << name;
+        EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(library, "KyUI")), &KyUI) << name;
+        EXPECT_TRUE(FreeLibrary(library)) << name;
+    }
     EXPECT_NE(LibraryOfKyUI(), nullptr); // still loaded: the program is linked against it
 }
 
