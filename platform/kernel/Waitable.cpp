@@ -90,6 +90,9 @@ std::optional<std::size_t> FirstAcquired(std::span<Waitable* const> objects) {
 std::optional<std::size_t>
 WaitForAny(std::span<Waitable* const> objects,
            std::optional<std::chrono::steady_clock::time_point> deadline) {
+    // Most waits find an object signalled, or are polls; neither needs a waiter.
+    if (auto index = FirstAcquired(objects)) return index;
+    if (deadline && std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
     Waiter waiter;
     WaiterRegistration registration(objects, &waiter);
     for (;;) {

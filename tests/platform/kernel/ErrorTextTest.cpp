@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -24,6 +26,20 @@ TEST(ErrorText, KnownNumbersEndInCarriageReturnLineFeed) {
         ASSERT_GT(text.size(), 2u) << number;
         EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << number;
     }
+}
+
+// Every number the layer can report has a text of its own, so no report prints the placeholder.
+TEST(ErrorText, EveryDeclaredNumberHasAText) {
+    std::ifstream header(TESSAK_WINERROR_HEADER);
+    const std::regex declaration(R"(DWORD (\w+) = (\d+);)");
+    int declared = 0;
+    for (std::string line; std::getline(header, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, declaration)) continue;
+        ++declared;
+        EXPECT_NE(SystemText(static_cast<DWORD>(std::stoul(match[2]))), "<none>") << match[1];
+    }
+    EXPECT_GT(declared, 0);
 }
 
 TEST(ErrorText, NumberWithoutTextAllocatesNothing) {
