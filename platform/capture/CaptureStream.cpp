@@ -15,6 +15,10 @@ struct CaptureStream::Shared {
     std::shared_ptr<CaptureCallbacks> callbacks;
     std::shared_ptr<Preview> preview;
     BITMAPINFOHEADER format{};
+    UINT percentDropForError = 0;
+    std::uint64_t framesTaken = 0;
+    std::uint64_t framesDropped = 0;
+    bool dropsReported = false;
     std::vector<BYTE> buffer;
     std::atomic<bool> stopping{false};
     std::atomic<bool> ended{false};
@@ -29,19 +33,21 @@ struct CaptureStream::Shared {
     void Loop();
     void DeliverFrame(VIDEOHDR& header, const FrameResult& frame);
     void ReportError(const FrameResult& failure);
+    void CountFrame(bool dropped);
 };
 
 std::unique_ptr<CaptureStream> CaptureStream::Start(HWND window,
                                                     std::shared_ptr<CaptureDriver> driver,
                                                     std::shared_ptr<CaptureCallbacks> callbacks,
                                                     std::shared_ptr<Preview> preview,
-                                                    DWORD microSecPerFrame) {
-    if (!driver->StartStreaming(microSecPerFrame)) return nullptr;
+                                                    const CAPTUREPARMS& parameters) {
+    if (!driver->StartStreaming(parameters.dwRequestMicroSecPerFrame)) return nullptr;
     auto shared = std::make_shared<Shared>();
     shared->window = window;
     shared->format = driver->Format();
     shared->buffer.resize(shared->format.biSizeImage);
     shared->preview = std::move(preview);
+    shared->percentDropForError = parameters.wPercentDropForError;
     shared->driver = std::move(driver);
     shared->callbacks = std::move(callbacks);
     std::unique_ptr<CaptureStream> stream(new CaptureStream(shared));
@@ -78,9 +84,12 @@ void CaptureStream::Shared::Loop() {
         const FrameResult result = driver->WaitFrame(buffer);
         switch (result.status) {
         case FrameStatus::Delivered:
+            CountFrame(false);
             DeliverFrame(header, result);
             break;
         case FrameStatus::Skipped:
+            CountFrame(true);
+            break;
         case FrameStatus::Woken:
             break;
         case FrameStatus::Failed:
@@ -105,6 +114,18 @@ void CaptureStream::Shared::DeliverFrame(VIDEOHDR& header, const FrameResult& fr
     ++callbackPhase;
     callback(window, &header);
     ++callbackPhase;
+}
+
+// Too few frames say nothing about a share; past 20 the first excess is reported, once a run.
+void CaptureStream::Shared::CountFrame(bool dropped) {
+    ++framesTaken;
+    framesDropped += dropped;
+    if (dropsReported || framesTaken < 20) return;
+    if (framesDropped * 100 <= std::uint64_t{percentDropForError} * framesTaken) return;
+    dropsReported = true;
+    ReportError(FrameResult::Error(FrameStatus::Failed, CAPERR_FRAMES_DROPPED,
+                                   std::to_string(framesDropped) + " of " +
+                                       std::to_string(framesTaken) + " frames were dropped."));
 }
 
 void CaptureStream::Shared::ReportError(const FrameResult& failure) {

@@ -22,7 +22,7 @@ public:
     static std::unique_ptr<CaptureStream> Start(HWND window, std::shared_ptr<CaptureDriver> driver,
                                                 std::shared_ptr<CaptureCallbacks> callbacks,
                                                 std::shared_ptr<Preview> preview,
-                                                DWORD microSecPerFrame);
+                                                const CAPTUREPARMS& parameters);
     // Stops the thread before the stream goes away.
     ~CaptureStream();
 

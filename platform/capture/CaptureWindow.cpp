@@ -216,8 +216,7 @@ LRESULT CaptureWindow::StartStreaming() {
     RecordCaptureEvent("stream start");
     if (!driver_ || Streaming()) return FALSE;
     stream_.reset(); // a stream that ended by itself
-    stream_ = CaptureStream::Start(window_, driver_, callbacks_, preview_,
-                                   parameters_.dwRequestMicroSecPerFrame);
+    stream_ = CaptureStream::Start(window_, driver_, callbacks_, preview_, parameters_);
     return stream_ ? TRUE : FALSE;
 }
 

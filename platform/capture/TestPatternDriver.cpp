@@ -41,6 +41,7 @@ bool TestPatternDriver::StartStreaming(DWORD microSecPerFrame) {
     start_ = Clock::now();
     period_ = std::chrono::microseconds(microSecPerFrame);
     delivered_ = 0;
+    produced_ = 0;
     nextError_ = 0;
     return true;
 }
@@ -75,7 +76,7 @@ bool TestPatternDriver::WaitUntil(std::optional<Clock::time_point> deadline) {
 std::optional<TestPatternDriver::Clock::time_point> TestPatternDriver::NextFrameDue() const {
     if (setup_.frameCount != 0 && delivered_ >= setup_.frameCount) return std::nullopt;
     if (setup_.pacing == Pacing::AsFastAsTaken) return start_;
-    return start_ + period_ * delivered_;
+    return start_ + period_ * produced_;
 }
 
 bool TestPatternDriver::TakeInjectedError(FrameResult& result) {
@@ -91,11 +92,12 @@ bool TestPatternDriver::TakeInjectedError(FrameResult& result) {
 }
 
 FrameResult TestPatternDriver::DeliverFrame(std::span<BYTE> buffer) {
+    if (produced_++ < setup_.unreadableFrames) return FrameResult::Of(FrameStatus::Skipped);
     PaintTestPattern(size_, delivered_, frame_);
     const std::size_t bytes = std::min(buffer.size(), frame_.size());
     std::memcpy(buffer.data(), frame_.data(), bytes);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        setup_.pacing == Pacing::AsFastAsTaken ? Clock::now() - start_ : period_ * delivered_);
+        setup_.pacing == Pacing::AsFastAsTaken ? Clock::now() - start_ : period_ * (produced_ - 1));
     ++delivered_;
     return FrameResult::Frame(static_cast<DWORD>(bytes), static_cast<DWORD>(elapsed.count()));
 }

@@ -44,6 +44,7 @@ private:
     Clock::time_point start_;
     std::chrono::microseconds period_{0};
     DWORD delivered_ = 0;
+    DWORD produced_ = 0; // delivered and unreadable frames, for the schedule
     std::size_t nextError_ = 0;
 
     std::mutex mutex_;

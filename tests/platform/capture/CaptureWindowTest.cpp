@@ -259,3 +259,34 @@ INSTANTIATE_TEST_SUITE_P(Formats, PreviewTest,
                          FormatName);
 
 } // namespace
+
+namespace {
+
+// Ten unreadable frames, then fifteen good ones: at the twentieth frame half have been dropped.
+class DropTest : public CaptureWindowTest, public testing::WithParamInterface<UINT> {};
+
+TEST_P(DropTest, ReportsDropsBeyondTheAllowedShareOnce) {
+    TestPatternSetup setup = Fast(15, {32, 24});
+    setup.unreadableFrames = 10;
+    Open(setup);
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    CAPTUREPARMS p{};
+    capCaptureGetSetup(capture, &p, sizeof p);
+    p.wPercentDropForError = GetParam();
+    ASSERT_TRUE(capCaptureSetSetup(capture, &p, sizeof p));
+    capSetCallbackOnError(capture, OnError);
+    capSetCallbackOnVideoStream(capture, OnFrame);
+    ASSERT_TRUE(capCaptureSequenceNoFile(capture));
+    ASSERT_TRUE(PumpUntil([&] { return seen.frames == 15; }));
+    capCaptureAbort(capture);
+    std::lock_guard lock(seen.mutex);
+    if (GetParam() < 50) {
+        EXPECT_EQ(seen.errors, std::vector<std::string>{"1004 10 of 20 frames were dropped."});
+    } else {
+        EXPECT_TRUE(seen.errors.empty()) << "half is not more than half";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Percent, DropTest, testing::Values(10u, 50u, 99u));
+
+} // namespace

@@ -45,6 +45,9 @@ struct TestPatternSetup {
     PatternSize size;
     Pacing pacing = Pacing::RequestedPeriod;
     DWORD frameCount = 0; // frames delivered per streaming run; 0 is no limit
+    // Frames at the start of each run that cannot be read (as a camera's first frames often
+    // cannot): they are skipped, and count as dropped.
+    DWORD unreadableFrames = 0;
     std::vector<InjectedError> errors;
     // The user's answer to the format dialog: the format chosen, or none (the dialog is cancelled).
     bool dialogChooses = false;

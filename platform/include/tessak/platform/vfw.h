@@ -14,9 +14,11 @@
 // of a message that the frame callback sent, they cannot wait for the callback below them: the
 // thread then ends by itself once that handling returns.
 //
-// Of the capture parameters, dwRequestMicroSecPerFrame sets the frame period; the others are kept
-// as written but change nothing: streaming always runs on its own thread, captures no audio and
-// has no abort keys or dialogs.
+// Of the capture parameters, dwRequestMicroSecPerFrame sets the frame period, and
+// wPercentDropForError the share of dropped frames (unreadable ones, not those a camera delivers
+// beyond the period) past which the error callback hears of it, once a run, after 20 frames.
+// The others are kept as written but change nothing: streaming always runs on its own thread,
+// captures no audio and has no abort keys or dialogs.
 #pragma once
 
 #include "tessak/platform/types.h"
@@ -163,6 +165,7 @@ inline constexpr UINT WM_CAP_DRIVER_GET_NAME = WM_CAP_DRIVER_GET_NAMEA;
 inline constexpr int CAPERR_DRIVER_FAILURE = 1001; // the driver failed to deliver a frame
 inline constexpr int CAPERR_NO_FRAME = 1002;       // no frame arrived within the watchdog time
 inline constexpr int CAPERR_DEVICE_LOST = 1003;    // the device is gone; streaming has ended
+inline constexpr int CAPERR_FRAMES_DROPPED = 1004; // more than wPercentDropForError % dropped
 
 // Makes a capture window; null (with the last error set) when no window could be made.
 HWND capCreateCaptureWindowA(LPCSTR windowName, DWORD style, int x, int y, int width, int height,
