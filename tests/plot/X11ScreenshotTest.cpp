@@ -3,35 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixture.h"
-#include "VirtualXServer.h"
-#include "drawing/X11Display.h"
+#include "X11DisplayFixture.h"
 
 using tessak::testing::FindByName;
-using tessak::testing::VirtualXServer;
 
 namespace {
 
-class X11Screenshot : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (server.Display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) here";
-        auto opened = tessak::platform::X11Display::Open(server.Display().c_str());
-        ASSERT_NE(opened, nullptr);
-        backend = std::shared_ptr<tessak::platform::X11Display>(std::move(opened));
-        previous = tessak::platform::SetDisplayBackend(backend);
-        viewer = XOpenDisplay(server.Display().c_str());
-        ASSERT_NE(viewer, nullptr);
-    }
-    void TearDown() override {
-        if (viewer != nullptr) XCloseDisplay(viewer);
-        if (backend) tessak::platform::SetDisplayBackend(previous);
-    }
-
-    VirtualXServer server;
-    std::shared_ptr<tessak::platform::X11Display> backend;
-    std::shared_ptr<tessak::platform::DisplayBackend> previous;
-    Display* viewer = nullptr;
-};
+using X11Screenshot = tessak::testing::X11DisplayFixture;
 
 TEST_F(X11Screenshot, TheServerShowsTheChartAtItsPlaceWithItsPixels) {
     auto chart = std::make_unique<ScrollingWindow>();
@@ -58,20 +36,7 @@ TEST_F(X11Screenshot, TheServerShowsTheChartAtItsPlaceWithItsPixels) {
     EXPECT_EQ(attributes.y, rect.top);
     EXPECT_EQ(attributes.width, rect.right - rect.left);
 
-    POINT origin{0, 0};
-    ClientToScreen(chart->m_hWnd, &origin);
-    XImage* image = XGetImage(viewer, shown, origin.x - rect.left, origin.y - rect.top, 120, 48,
-                              AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    int differences = 0;
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 120; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            const COLORREF onServer = RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
-            if (onServer != PixelAt(chart->m_hWnd, x, y)) ++differences;
-        }
-    XDestroyImage(image);
-    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(SettledDifferences(chart->m_hWnd, shown), 0);
 
     chart->Close();
     backend->Sync();

@@ -2,12 +2,10 @@
 // with their caption and their pixels, and follow showing, hiding and destruction.
 #include <gtest/gtest.h>
 
-#include "VirtualXServer.h"
-#include "drawing/X11Display.h"
+#include "X11DisplayFixture.h"
 #include "tessak/platform/windows.h"
 
 using tessak::testing::FindByName;
-using tessak::testing::VirtualXServer;
 
 namespace {
 
@@ -22,51 +20,16 @@ LRESULT CALLBACK Plain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-class X11Display : public ::testing::Test {
+class X11Display : public tessak::testing::X11DisplayFixture {
 protected:
     void SetUp() override {
-        if (server.Display().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) here";
-        auto opened = tessak::platform::X11Display::Open(server.Display().c_str());
-        ASSERT_NE(opened, nullptr);
-        backend = std::shared_ptr<tessak::platform::X11Display>(std::move(opened));
-        previous = tessak::platform::SetDisplayBackend(backend);
-        viewer = XOpenDisplay(server.Display().c_str());
-        ASSERT_NE(viewer, nullptr);
+        X11DisplayFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         WNDCLASSA plain{};
         plain.lpfnWndProc = Plain;
         plain.lpszClassName = "X11DisplayTest";
         RegisterClassA(&plain);
     }
-    void TearDown() override {
-        if (viewer != nullptr) XCloseDisplay(viewer);
-        if (backend) tessak::platform::SetDisplayBackend(previous);
-    }
-
-    // The pixels of the window's client area on the server that differ from its surface.
-    int DifferencesOnServer(HWND window, ::Window shown) {
-        RECT rect{}, client{};
-        GetWindowRect(window, &rect);
-        GetClientRect(window, &client);
-        POINT origin{0, 0};
-        ClientToScreen(window, &origin);
-        XImage* image = XGetImage(viewer, shown, origin.x - rect.left, origin.y - rect.top,
-                                  client.right, client.bottom, AllPlanes, ZPixmap);
-        if (image == nullptr) return -1;
-        int differences = 0;
-        for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < client.right; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                const COLORREF onServer = RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
-                if (onServer != PixelAt(window, x, y)) ++differences;
-            }
-        XDestroyImage(image);
-        return differences;
-    }
-
-    VirtualXServer server;
-    std::shared_ptr<tessak::platform::X11Display> backend;
-    std::shared_ptr<tessak::platform::DisplayBackend> previous;
-    Display* viewer = nullptr;
 };
 
 TEST_F(X11Display, WindowsAppearWithTheirPlaceCaptionAndPixels) {
@@ -95,7 +58,7 @@ TEST_F(X11Display, WindowsAppearWithTheirPlaceCaptionAndPixels) {
     EXPECT_EQ(
         (std::vector<int>{attributes.x, attributes.y, attributes.width, attributes.height}),
         (std::vector<int>{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}));
-    EXPECT_EQ(DifferencesOnServer(window, shown), 0);
+    EXPECT_EQ(SettledDifferences(window, shown), 0);
 
     // Hidden, drawn on, moved and shown again: the server shows the new pixels at the new place.
     ShowWindow(window, SW_HIDE);
@@ -112,7 +75,7 @@ TEST_F(X11Display, WindowsAppearWithTheirPlaceCaptionAndPixels) {
     XGetWindowAttributes(viewer, shown, &attributes);
     EXPECT_EQ(attributes.x, 300);
     EXPECT_EQ(attributes.width, 240);
-    EXPECT_EQ(DifferencesOnServer(window, shown), 0);
+    EXPECT_EQ(SettledDifferences(window, shown), 0);
 
     DestroyWindow(window);
     backend->Sync();
