@@ -30,7 +30,8 @@ TEST_P(Frames, ClientRectangleFollowsTheFixedMetrics) {
     EXPECT_EQ(client.top, 0);
     EXPECT_EQ(client.right, c.clientWidth);
     EXPECT_EQ(client.bottom, c.clientHeight);
-    // The helper agrees with the window (the dialog-class rule aside, which it cannot know).
+    // AdjustWindowRectEx agrees with the window (the dialog-class rule aside, which it cannot
+    // know).
     if (!c.className) {
         RECT outer{0, 0, c.clientWidth, c.clientHeight};
         ASSERT_TRUE(AdjustWindowRectEx(&outer, c.style, FALSE, c.exStyle));
