@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
+common=(-DTESSAK_BUILD_TESTS=ON -DTESSAK_BUILD_EXAMPLES=ON)
 cmake_args=(-DTESSAK_WERROR=ON)
 case "${1:-}" in
   --sanitize) build=build-asan; cmake_args=(-DTESSAK_SANITIZE=address,undefined -DTESSAK_BUILD_BENCH=OFF); shift ;;
@@ -16,7 +17,7 @@ esac
 [ "${1:-}" = "--" ] && shift
 
 scripts/setup.sh
-cmake -S . -B "$build" "${cmake_args[@]}" >/dev/null
+cmake -S . -B "$build" "${common[@]}" "${cmake_args[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

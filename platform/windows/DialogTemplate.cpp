@@ -6,7 +6,6 @@ namespace tessak::platform {
 namespace {
 
 constexpr DWORD kSetFont = 0x40; // DS_SETFONT
-constexpr WORD kOrdinal = 0xFFFF;
 
 // The classes a template may name by atom.
 const char* PredefinedClass(WORD atom) {

@@ -15,7 +15,7 @@ constexpr UINT kHold = WM_USER + 2;
 class WindowThread {
 public:
     explicit WindowThread(Handler::Reaction react)
-        : handler_([this, react](HWND w, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+        : handler_([react](HWND w, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
               if (m == WM_DESTROY) PostQuitMessage(0);
               return react ? react(w, m, wp, lp) : std::nullopt;
           }),
