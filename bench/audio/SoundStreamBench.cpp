@@ -1,10 +1,12 @@
-// The per-block path of SoundStream (OnInblock: conversion and fan-out to one listener, reached
-// through the stream window's message loop) and PlayFile, each beside its bare peer.
+// The per-block path of SoundStream (OnInblock: conversion, fan-out to one listener, queueing the
+// buffer again), the same with the device's round trip around it, and PlayFile, each beside its
+// bare peer.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -48,7 +50,6 @@ HWND ListenerWindow() {
 SoundStream& Stream() {
     static SoundStream* stream = [] {
         SetWaveDeviceOrder(WaveDeviceOrder::VirtualOnly);
-        InstallVirtualWaveIn({"Bench mic", {}, Silence{}});
         auto* s = new SoundStream;
         s->StreamTo(ListenerWindow(), kText, kData, 160);
         return s;
@@ -56,10 +57,90 @@ SoundStream& Stream() {
     return *stream;
 }
 
-void BM_PerBlockThroughOnInblock(benchmark::State& state) {
+SoundStream& Listening(std::int64_t samplesPerBlock) {
     SoundStream& stream = Stream();
     stream.Clear();
-    stream.StreamTo(ListenerWindow(), kText, kData, static_cast<int>(state.range(0)));
+    stream.StreamTo(ListenerWindow(), kText, kData, static_cast<int>(samplesPerBlock));
+    return stream;
+}
+
+void DrainMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+}
+
+// Blocks timed together: the held device keeps the tenth buffer, so its thread waits for a
+// release (not for the queue) while the other nine go through OnInblock.
+constexpr int kBatch = 9;
+
+// Lets the held device return kBatch buffers and takes their notifications off the queue
+// without handling them.
+void TakeReturnedBlocks(SoundStream& stream, VirtualWaveDevice& device, std::vector<MSG>& blocks) {
+    device.Release(kBatch);
+    blocks.resize(kBatch);
+    for (MSG& msg : blocks)
+        GetMessageA(&msg, stream.GetSafeHwnd(), MM_WIM_DATA, MM_WIM_DATA);
+}
+
+void ReportPerBlock(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * kBatch * state.range(0));
+    state.counters["per_block"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kBatch),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// OnInblock alone, on blocks the device has returned: each is converted, sent to the listener (a
+// window of this thread, so its procedure is called directly) and prepared and queued again.
+void BM_PerBlockPath(benchmark::State& state) {
+    auto device = InstallVirtualWaveIn({"Held mic", {}, Silence{}, WavePacing::Held});
+    SoundStream& stream = Listening(state.range(0));
+    stream.Start();
+    std::vector<MSG> blocks;
+    for (auto _ : state) {
+        TakeReturnedBlocks(stream, *device, blocks);
+        const auto begin = std::chrono::steady_clock::now();
+        for (const MSG& msg : blocks)
+            stream.OnInblock(msg.wParam, msg.lParam);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(took.count());
+    }
+    stream.Stop();
+    DrainMessages();
+    UninstallVirtualWaveDevice(device);
+    ReportPerBlock(state);
+}
+BENCHMARK(BM_PerBlockPath)->Arg(160)->Arg(10000)->UseManualTime();
+
+// The peer: converting as many blocks, from as many buffers, from 16-bit samples to floats.
+void BM_BareInt16ToFloat(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<std::vector<std::int16_t>> buffers(SoundStream::kTableSize,
+                                                   std::vector<std::int16_t>(n, 1234));
+    std::vector<float> floats(n);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        for (int b = 0; b < kBatch; ++b, next = (next + 1) % buffers.size()) {
+            const std::int16_t* samples = buffers[next].data();
+            for (std::size_t i = 0; i < n; ++i)
+                floats[i] = static_cast<float>(samples[i]) * (1.0f / 32768.0f);
+            benchmark::DoNotOptimize(floats.data());
+            benchmark::ClobberMemory();
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(took.count());
+    }
+    ReportPerBlock(state);
+}
+BENCHMARK(BM_BareInt16ToFloat)->Arg(160)->Arg(10000)->UseManualTime();
+
+// The per-block path with the device's round trip around it: the device thread fills a buffer
+// and posts MM_WIM_DATA, the message loop takes it and the stream window's map hands it to
+// OnInblock.
+void BM_PerBlockWithDeviceRoundTrip(benchmark::State& state) {
+    auto device = InstallVirtualWaveIn({"Bench mic", {}, Silence{}});
+    SoundStream& stream = Listening(state.range(0));
     stream.Start();
     MSG msg;
     for (auto _ : state) {
@@ -70,26 +151,11 @@ void BM_PerBlockThroughOnInblock(benchmark::State& state) {
         } while (msg.message != MM_WIM_DATA);
     }
     stream.Stop();
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
+    DrainMessages();
+    UninstallVirtualWaveDevice(device);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PerBlockThroughOnInblock)->Arg(160)->Arg(10000);
-
-// The peer: converting a block from 16-bit samples to floats, and nothing else.
-void BM_BareInt16ToFloat(benchmark::State& state) {
-    const auto n = static_cast<std::size_t>(state.range(0));
-    std::vector<std::int16_t> samples(n, 1234);
-    std::vector<float> floats(n);
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < n; ++i)
-            floats[i] = static_cast<float>(samples[i]) * (1.0f / 32768.0f);
-        benchmark::DoNotOptimize(floats.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_BareInt16ToFloat)->Arg(160)->Arg(10000);
+BENCHMARK(BM_PerBlockWithDeviceRoundTrip)->Arg(160)->Arg(10000);
 
 constexpr std::size_t kFileBytes = 256u << 20;
 constexpr int kSamplesPerBlock = 10000; // PlayFile reads 20000 bytes a block
@@ -109,9 +175,7 @@ const std::string& BigFile() {
 }
 
 void BM_PlayFile(benchmark::State& state) {
-    SoundStream& stream = Stream();
-    stream.Clear();
-    stream.StreamTo(ListenerWindow(), kText, kData, kSamplesPerBlock);
+    SoundStream& stream = Listening(kSamplesPerBlock);
     const std::string& path = BigFile();
     for (auto _ : state)
         stream.PlayFile(path.c_str());

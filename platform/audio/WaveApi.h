@@ -1,6 +1,8 @@
 // What waveIn… and waveOut… have in common, by direction.
 #pragma once
 
+#include <typeinfo>
+
 #include "audio/WaveQueue.h"
 
 namespace tessak::platform {
@@ -15,11 +17,15 @@ MMRESULT CloseWave(WaveDirection direction, HANDLE device);
 
 // Runs `operation` on the queue of an open device of that direction; MMSYSERR_INVALHANDLE for
 // anything else.
+// WaveQueue is final, so an exact type check stands in for a dynamic_cast: this runs twice for
+// every block a device returns.
 template <class Operation>
 MMRESULT WithWave(WaveDirection direction, HANDLE device, Operation operation) {
-    auto queue = LookupHandleAs<WaveQueue>(device);
-    if (!queue || queue->Direction() != direction) return MMSYSERR_INVALHANDLE;
-    return operation(*queue);
+    std::shared_ptr<KernelObject> object = LookupHandle(device);
+    if (!object || typeid(*object) != typeid(WaveQueue)) return MMSYSERR_INVALHANDLE;
+    auto& queue = static_cast<WaveQueue&>(*object);
+    if (queue.Direction() != direction) return MMSYSERR_INVALHANDLE;
+    return operation(queue);
 }
 
 // The same for an operation on a header.

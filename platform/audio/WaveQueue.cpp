@@ -62,8 +62,10 @@ MMRESULT WaveQueue::Add(WAVEHDR& header) {
     if (MMRESULT refused = stream_->Admit(operation, header)) return refused;
     if (direction_ == WaveDirection::Input) header.dwBytesRecorded = 0;
     StoreFlags(header, (flags & ~WHDR_DONE) | WHDR_INQUEUE);
+    const bool wasReady = Ready();
     queue_.push_back(&header);
-    changed_.notify_all();
+    // Only the device thread waits for the queue, and only while it is not ready.
+    if (!wasReady && Ready()) changed_.notify_all();
     return MMSYSERR_NOERROR;
 }
 

@@ -19,7 +19,7 @@ namespace tessak::platform {
 DWORD LoadFlags(const WAVEHDR& header);
 void StoreFlags(WAVEHDR& header, DWORD flags);
 
-class WaveQueue : public KernelObject {
+class WaveQueue final : public KernelObject {
 public:
     WaveQueue(WaveDirection direction, std::unique_ptr<WaveStream> stream, WaveCallback callback);
     ~WaveQueue() override;

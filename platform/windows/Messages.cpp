@@ -24,6 +24,26 @@ std::optional<Target> TargetOf(HWND window) {
     return Target{found->queue, found->threadId};
 }
 
+// What a send needs, in one lookup: the procedure to call directly when the window is the
+// calling thread's, otherwise the queue of the thread to send to.
+struct SendTarget {
+    bool sameThread = false;
+    WNDPROC procedure = nullptr;
+    std::shared_ptr<MessageQueue> queue;
+};
+
+std::optional<SendTarget> SendTargetOf(HWND window) {
+    WindowTable& table = Windows();
+    std::lock_guard lock(table.Mutex());
+    Window* found = table.Find(window);
+    if (!found) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return std::nullopt;
+    }
+    if (found->threadId == GetCurrentThreadId()) return SendTarget{true, found->procedure, nullptr};
+    return SendTarget{false, nullptr, found->queue};
+}
+
 // Waits for the answer, serving sends addressed to the calling thread meanwhile, so that two
 // threads sending to each other both make progress.
 LRESULT SendAndWait(MessageQueue& target, std::shared_ptr<SentMessage> sent) {
@@ -90,10 +110,10 @@ LRESULT RunOnOwnerThread(HWND window, std::function<LRESULT()> task) {
 namespace tp = tessak::platform;
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto target = tp::TargetOf(window);
+    auto target = tp::SendTargetOf(window);
     if (!target) return 0;
-    if (target->threadId == GetCurrentThreadId())
-        return tp::CallProcedure(window, message, wParam, lParam);
+    if (target->sameThread)
+        return target->procedure ? target->procedure(window, message, wParam, lParam) : 0;
     auto sent = std::make_shared<tp::SentMessage>();
     sent->window = window;
     sent->message = message;
