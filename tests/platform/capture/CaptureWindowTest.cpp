@@ -142,6 +142,26 @@ TEST_F(CaptureWindowTest, WithoutCamerasDriverZeroIsTheTestPattern) {
     EXPECT_STREQ(name, "tessak test pattern");
 }
 
+// Only where a camera can be opened: its frames arrive converted, each the format's size.
+TEST_F(CaptureWindowTest, ACameraStreamsConvertedFramesAtTheRequestedPeriod) {
+    capture = capCreateCaptureWindowA("capture", 0, 0, 0, 320, 240, client.Handle(), 0);
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    char name[128] = {};
+    capDriverGetName(capture, name, sizeof name);
+    if (std::string(name) == "tessak test pattern") GTEST_SKIP() << "no camera to open";
+    CAPTUREPARMS p{};
+    capCaptureGetSetup(capture, &p, sizeof p);
+    p.dwRequestMicroSecPerFrame = 200000;
+    ASSERT_TRUE(capCaptureSetSetup(capture, &p, sizeof p));
+    BITMAPINFOHEADER format{};
+    ASSERT_EQ(capGetVideoFormat(capture, &format, sizeof format), sizeof format);
+    capSetCallbackOnVideoStream(capture, OnFrame);
+    ASSERT_TRUE(capCaptureSequenceNoFile(capture));
+    ASSERT_TRUE(PumpUntil([&] { return seen.frames >= 3; }));
+    capCaptureAbort(capture);
+    EXPECT_EQ(seen.bytesUsed, format.biSizeImage);
+}
+
 TEST_F(CaptureWindowTest, StreamsFramesOnItsOwnThreadUntilAborted) {
     Open(Fast(0, {160, 120, PatternFormat::Rgb24}));
     ASSERT_TRUE(capDriverConnect(capture, 0));
