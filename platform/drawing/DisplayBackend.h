@@ -28,7 +28,9 @@ public:
     virtual void WindowMoved(HWND window, const RECT& windowRect, const RECT& clientRect) = 0;
     virtual void WindowShown(HWND window, bool visible) = 0;
     virtual void WindowCaptioned(HWND window, const std::string& caption) = 0;
-    // `area` (surface coordinates) holds the pixels that changed.
+    // `area` (surface coordinates) holds the pixels that changed: told when a device context
+    // that drew is released, and for the whole surface after a resize (once WindowMoved has
+    // told the new size).
     virtual void SurfaceChanged(HWND window, const Surface& surface, const RECT& area) = 0;
 };
 

@@ -89,6 +89,8 @@ LRESULT SetPositionOnOwner(WINDOWPOS pos) {
     if (pos.flags & SWP_HIDEWINDOW)
         SetVisible(pos.hwnd, Visibility::Hidden, Activation::Keep, Announce::WithShowWindow);
     if (change->moved || change->sized) NotifyMoved(pos.hwnd);
+    // A resized surface is new to the back end as a whole.
+    if (change->sized && !IsEmpty(change->client)) NotifySurfaceChanged(pos.hwnd, change->client);
     if (!change->moved) pos.flags |= SWP_NOMOVE;
     if (!change->sized) pos.flags |= SWP_NOSIZE;
     CallProcedure(pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));

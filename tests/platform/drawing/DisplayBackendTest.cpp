@@ -66,14 +66,15 @@ TEST(DisplayBackends, HearOfEveryChangeToTopLevelWindowsOnly) {
     ShowWindow(window, SW_HIDE);
     DestroyWindow(window);
     tessak::platform::SetDisplayBackend(previous);
-    const std::vector<std::string> expected{"created 10,20,50,40 11,21,49,39 'test'",
-                                            "shown",
-                                            "captioned 'Image Browser'",
-                                            "moved 0,0,12,12 1,1,11,11",
-                                            "pixels 2,1,5,4 first " +
-                                                std::to_string(RGB(255, 255, 255)),
-                                            "hidden",
-                                            "destroyed"};
+    const std::vector<std::string> expected{
+        "created 10,20,50,40 11,21,49,39 'test'",
+        "shown",
+        "captioned 'Image Browser'",
+        "moved 0,0,12,12 1,1,11,11",
+        "pixels 0,0,10,10 first " + std::to_string(RGB(255, 255, 255)),
+        "pixels 2,1,5,4 first " + std::to_string(RGB(255, 255, 255)),
+        "hidden",
+        "destroyed"};
     EXPECT_EQ(display->Events(), expected);
 }
 
