@@ -75,12 +75,14 @@ void DrainMessages() {
 constexpr int kBatch = 9;
 
 // Lets the held device return kBatch buffers and takes their notifications off the queue
-// without handling them.
-void TakeReturnedBlocks(SoundStream& stream, VirtualWaveDevice& device, std::vector<MSG>& blocks) {
+// without handling them; false if the device did not come to hold the next buffer.
+bool TakeReturnedBlocks(SoundStream& stream, VirtualWaveDevice& device, std::vector<MSG>& blocks) {
     device.Release(kBatch);
     blocks.resize(kBatch);
     for (MSG& msg : blocks)
         GetMessageA(&msg, stream.GetSafeHwnd(), MM_WIM_DATA, MM_WIM_DATA);
+    // Its thread settles first, so the timed part runs beside a device that waits.
+    return device.WaitUntilHeld(10000);
 }
 
 void ReportPerBlock(benchmark::State& state) {
@@ -98,7 +100,10 @@ void BM_PerBlockPath(benchmark::State& state) {
     stream.Start();
     std::vector<MSG> blocks;
     for (auto _ : state) {
-        TakeReturnedBlocks(stream, *device, blocks);
+        if (!TakeReturnedBlocks(stream, *device, blocks)) {
+            state.SkipWithError("the held device did not return its buffers");
+            break;
+        }
         const auto begin = std::chrono::steady_clock::now();
         for (const MSG& msg : blocks)
             stream.OnInblock(msg.wParam, msg.lParam);
