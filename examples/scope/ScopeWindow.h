@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Recording.h"
-#include "Spectrum.h"
+#include "Spectrogram.h"
 #include "tessak/ScrollingWindow.h"
 #include "tessak/platform/afxwin.h"
 

@@ -1,4 +1,4 @@
-#include "Spectrum.h"
+#include "Spectrogram.h"
 
 #include <algorithm>
 #include <cmath>
