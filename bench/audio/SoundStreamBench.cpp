@@ -85,6 +85,15 @@ bool TakeReturnedBlocks(SoundStream& stream, VirtualWaveDevice& device, std::vec
     return device.WaitUntilHeld(10000);
 }
 
+// Both per-block benchmarks time a batch of kBatch blocks per iteration, by the same clock.
+template <class Batch>
+void TimeIteration(benchmark::State& state, Batch batch) {
+    const auto begin = std::chrono::steady_clock::now();
+    batch();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+    state.SetIterationTime(took.count());
+}
+
 void ReportPerBlock(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBatch * state.range(0));
     state.counters["per_block"] =
@@ -104,11 +113,10 @@ void BM_PerBlockPath(benchmark::State& state) {
             state.SkipWithError("the held device did not return its buffers");
             break;
         }
-        const auto begin = std::chrono::steady_clock::now();
-        for (const MSG& msg : blocks)
-            stream.OnInblock(msg.wParam, msg.lParam);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-        state.SetIterationTime(took.count());
+        TimeIteration(state, [&] {
+            for (const MSG& msg : blocks)
+                stream.OnInblock(msg.wParam, msg.lParam);
+        });
     }
     stream.Stop();
     DrainMessages();
@@ -125,16 +133,15 @@ void BM_BareInt16ToFloat(benchmark::State& state) {
     std::vector<float> floats(n);
     std::size_t next = 0;
     for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        for (int b = 0; b < kBatch; ++b, next = (next + 1) % buffers.size()) {
-            const std::int16_t* samples = buffers[next].data();
-            for (std::size_t i = 0; i < n; ++i)
-                floats[i] = static_cast<float>(samples[i]) * (1.0f / 32768.0f);
-            benchmark::DoNotOptimize(floats.data());
-            benchmark::ClobberMemory();
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-        state.SetIterationTime(took.count());
+        TimeIteration(state, [&] {
+            for (int b = 0; b < kBatch; ++b, next = (next + 1) % buffers.size()) {
+                const std::int16_t* samples = buffers[next].data();
+                for (std::size_t i = 0; i < n; ++i)
+                    floats[i] = static_cast<float>(samples[i]) * (1.0f / 32768.0f);
+                benchmark::DoNotOptimize(floats.data());
+                benchmark::ClobberMemory();
+            }
+        });
     }
     ReportPerBlock(state);
 }
