@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <optional>
-#include <vector>
 
 #include "tessak/platform/resources.h"
 #include "tessak/platform/wingdi.h"
@@ -88,11 +86,10 @@ HWND CreateDialogWindow(const DialogTemplate& dialog, const DialogRequest& reque
     return window;
 }
 
-// The controls in template order, or nothing when one cannot be made.
-std::optional<std::vector<HWND>> CreateControls(HWND window, const DialogTemplate& dialog,
-                                                HINSTANCE instance) {
+// Makes the controls in template order, which is their z-order and so their tab order; false
+// when one cannot be made.
+bool CreateControls(HWND window, const DialogTemplate& dialog, HINSTANCE instance) {
     const BaseUnits units = BaseUnitsOf(dialog);
-    std::vector<HWND> controls;
     for (const auto& item : dialog.items) {
         const RECT rect = DialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
         // A resource number stands as "#number", the form the resource functions take.
@@ -105,30 +102,29 @@ std::optional<std::vector<HWND>> CreateControls(HWND window, const DialogTemplat
                             rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                             window, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
                             instance, const_cast<void*>(creationData));
-        if (control == nullptr) return std::nullopt;
-        controls.push_back(control);
+        if (control == nullptr) return false;
     }
-    return controls;
+    return true;
 }
 
-// The first control in template order that takes the focus by tabbing, or the first control.
-HWND FirstTabStop(const std::vector<HWND>& controls) {
-    for (HWND control : controls)
+// The first control in tab order that takes the focus by tabbing, or the first control.
+HWND FirstTabStop(HWND window) {
+    for (HWND control = GetWindow(window, GW_CHILD); control;
+         control = GetWindow(control, GW_HWNDNEXT))
         if (GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) return control;
-    return controls.empty() ? nullptr : controls.front();
+    return GetWindow(window, GW_CHILD);
 }
 
 HWND CreateDialogFrom(const DialogTemplate& dialog, const DialogRequest& request) {
     HWND window = CreateDialogWindow(dialog, request);
     if (window == nullptr) return nullptr;
-    const auto controls = CreateControls(window, dialog, request.instance);
-    if (!controls) {
+    if (!CreateControls(window, dialog, request.instance)) {
         const DWORD error = GetLastError();
         DestroyWindow(window);
         SetLastError(error);
         return nullptr;
     }
-    SendMessageA(window, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(*controls)),
+    SendMessageA(window, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(window)),
                  request.initParam);
     if (IsWindow(window) && (dialog.style & WS_VISIBLE)) ShowWindow(window, SW_SHOWNORMAL);
     return IsWindow(window) ? window : nullptr;

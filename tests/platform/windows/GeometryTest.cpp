@@ -157,6 +157,30 @@ TEST(Position, SetWindowPosMovesSizesRaisesAndActivatesAsAsked) {
         DestroyWindow(w);
 }
 
+std::vector<HWND> ChildOrder(HWND parent) {
+    std::vector<HWND> order;
+    for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        order.push_back(w);
+    return order;
+}
+
+TEST(Position, NewChildrenGoBelowTheirSiblingsAndHwndTopRaisesOne) {
+    Handler handler;
+    HWND parent = CreateTestWindow(&handler, WS_POPUP, nullptr, {0, 0, 100, 100});
+    HWND first = CreateTestWindow(&handler, WS_CHILD, parent, {0, 0, 10, 10});
+    HWND second = CreateTestWindow(&handler, WS_CHILD, parent, {0, 0, 10, 10});
+    HWND third = CreateTestWindow(&handler, WS_CHILD, parent, {0, 0, 10, 10});
+    EXPECT_EQ(ChildOrder(parent), (std::vector<HWND>{first, second, third}));
+    EXPECT_EQ(GetTopWindow(parent), first);
+    EXPECT_EQ(GetWindow(first, GW_HWNDLAST), third);
+
+    ASSERT_TRUE(SetWindowPos(third, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(ChildOrder(parent), (std::vector<HWND>{third, first, second}));
+    ASSERT_TRUE(SetWindowPos(third, second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(ChildOrder(parent), (std::vector<HWND>{first, second, third}));
+    DestroyWindow(parent);
+}
+
 TEST(Position, ProcedureHearsMoveAndSize) {
     std::vector<LPARAM> sizes, moves;
     Handler handler([&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
