@@ -31,6 +31,7 @@ public:
         if (it == contexts_.end()) return nullptr;
         auto context = std::move(it->second);
         contexts_.erase(it);
+        context->open.store(false, std::memory_order_release);
         return context;
     }
 
@@ -43,6 +44,33 @@ private:
 ContextTable& Contexts() {
     static auto* table = new ContextTable;
     return *table;
+}
+
+// The context this thread last used successfully, so that a run of pixel calls on one context
+// skips the table's lock and lookup. It is only ever filled after the thread check passed on
+// this very thread, and a window never changes its thread, so a hit needs no thread check; a
+// released context is seen through its open flag (context numbers are never reused), and the
+// shared pointer keeps the entry valid even when another thread releases it meanwhile.
+struct LastContext {
+    HDC dc = nullptr;
+    std::shared_ptr<DeviceContext> context;
+};
+thread_local LastContext lastContext;
+
+DeviceContext* CachedContext(HDC dc) {
+    LastContext& last = lastContext;
+    if (dc == nullptr || last.dc != dc || !last.context->open.load(std::memory_order_acquire))
+        return nullptr;
+    return last.context.get();
+}
+
+// The one check whose answer can change while a context stays open.
+DeviceContext* IfWindowAlive(DeviceContext* context) {
+    if (context->window->state == WindowState::Destroyed) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return context;
 }
 
 } // namespace
@@ -69,27 +97,27 @@ HDC OpenDeviceContext(HWND handle) {
 
 // The context table holds the context while it is open; the caller's thread alone uses it.
 DeviceContext* UsableDeviceContext(HDC dc) {
+    if (DeviceContext* cached = CachedContext(dc)) return IfWindowAlive(cached);
     auto context = Contexts().Find(dc);
     if (!context) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    const Window& window = *context->window;
-    if (window.threadId != GetCurrentThreadId()) {
+    if (context->window->threadId != GetCurrentThreadId()) {
         SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
         return nullptr;
     }
-    if (window.state == WindowState::Destroyed) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    return context.get();
+    lastContext = LastContext{dc, context};
+    return IfWindowAlive(context.get());
 }
 
 bool CloseDeviceContext(HWND window, HDC dc) {
     auto context = Contexts().Find(dc);
     if (!context || (window && context->window->handle != window)) return false;
     Contexts().Remove(dc);
+    // Released on its own thread, the window is let go at once; released from another thread,
+    // when the owner next draws on another context.
+    if (lastContext.dc == dc) lastContext = LastContext{};
     if (context->window->threadId == GetCurrentThreadId() &&
         context->window->state != WindowState::Destroyed && !IsEmpty(context->dirty))
         NotifySurfaceChanged(context->window->handle, context->dirty);

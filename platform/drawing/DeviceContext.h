@@ -1,6 +1,7 @@
 // Device contexts: a window's surface, reached from its own thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "tessak/platform/wingdi.h"
@@ -10,7 +11,8 @@ namespace tessak::platform {
 
 struct DeviceContext {
     std::shared_ptr<Window> window;
-    RECT dirty{}; // what changed since the context was handed out
+    RECT dirty{};                 // what changed since the context was handed out
+    std::atomic<bool> open{true}; // false once released, from whichever thread
     void MarkDirty(const RECT& area);
 };
 

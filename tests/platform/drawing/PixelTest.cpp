@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "TestWindow.h"
@@ -179,6 +180,51 @@ TEST(DeviceContexts, BelongToTheWindowsThreadAndDieWithTheWindow) {
     EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
     EXPECT_EQ(ReleaseDC(window, dc), 1);
     EXPECT_EQ(GetDC(window), nullptr);
+}
+
+// The calls just before decide nothing: a context drawn on a moment ago still fails cleanly once
+// it is released (here or by another thread), used from another thread or its window is gone,
+// and drawing alternately on two contexts reaches the right surface each time.
+TEST(DeviceContexts, JustUsedContextsKeepEveryCheck) {
+    Canvas a(4, 4), b(4, 4);
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(SetPixelV(a.Dc(), 1, 1, RGB(1, 0, k)));
+        ASSERT_TRUE(SetPixelV(b.Dc(), 1, 1, RGB(2, 0, k)));
+        EXPECT_EQ(GetPixel(a.Dc(), 1, 1), RGB(1, 0, k));
+        EXPECT_EQ(GetPixel(b.Dc(), 1, 1), RGB(2, 0, k));
+    }
+
+    std::atomic<BOOL> foreignSet{TRUE};
+    std::atomic<DWORD> foreignError{0};
+    PlatformThread other([&] {
+        foreignSet = SetPixelV(b.Dc(), 0, 0, 0);
+        foreignError = GetLastError();
+    });
+    ASSERT_TRUE(other.Join());
+    EXPECT_FALSE(foreignSet);
+    EXPECT_EQ(foreignError, ERROR_WINDOW_OF_OTHER_THREAD);
+
+    HDC dc = GetDC(a.Window());
+    ASSERT_TRUE(SetPixelV(dc, 0, 0, 0));
+    ASSERT_EQ(ReleaseDC(a.Window(), dc), 1);
+    EXPECT_FALSE(SetPixelV(dc, 0, 0, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+    dc = GetDC(a.Window());
+    ASSERT_TRUE(SetPixelV(dc, 0, 0, 0));
+    PlatformThread releaser([&] { ReleaseDC(a.Window(), dc); });
+    ASSERT_TRUE(releaser.Join());
+    EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+    Handler handler;
+    HWND window = CreateTestWindow(&handler);
+    dc = GetDC(window);
+    ASSERT_TRUE(SetPixelV(dc, 0, 0, 0));
+    DestroyWindow(window);
+    EXPECT_FALSE(SetPixelV(dc, 0, 0, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    ReleaseDC(window, dc);
 }
 
 } // namespace
