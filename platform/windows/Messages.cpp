@@ -56,6 +56,21 @@ LRESULT SendAndWait(MessageQueue& target, std::shared_ptr<SentMessage> sent) {
     }
 }
 
+// The message sent from another thread that this thread is handling now, innermost first; the
+// layer's own tasks run on the owner are no such message, so they hide the ones further out.
+thread_local SentMessage* handlingNow = nullptr;
+
+class HandlingScope {
+public:
+    explicit HandlingScope(SentMessage* sent) : outer_(handlingNow) { handlingNow = sent; }
+    ~HandlingScope() { handlingNow = outer_; }
+    HandlingScope(const HandlingScope&) = delete;
+    HandlingScope& operator=(const HandlingScope&) = delete;
+
+private:
+    SentMessage* outer_;
+};
+
 // Answers the sender even when the procedure throws.
 class CompletionGuard {
 public:
@@ -89,6 +104,7 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void ServeSentMessages(MessageQueue& queue) {
     while (auto sent = queue.TakeSent()) {
         CompletionGuard guard(*sent);
+        HandlingScope handling(sent->task ? nullptr : sent.get());
         guard.result = sent->task
                            ? sent->task()
                            : CallProcedure(sent->window, sent->message, sent->wParam, sent->lParam);
@@ -120,6 +136,16 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     sent->wParam = wParam;
     sent->lParam = lParam;
     return tp::SendAndWait(*target->queue, std::move(sent));
+}
+
+BOOL InSendMessage() {
+    return tp::handlingNow != nullptr;
+}
+
+BOOL ReplyMessage(LRESULT result) {
+    if (!tp::handlingNow) return FALSE;
+    tp::handlingNow->Complete(result);
+    return TRUE;
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -70,6 +70,44 @@ TEST(SendMessage, OtherThreadBlocksUntilHandledAndReturnsTheResult) {
 
 // Each thread sends to the other's window while the other is itself blocked in a send; each
 // blocked sender must serve the other's send.
+// The sender goes on with the first reply while the handler is still running; the handler waits
+// for the sender to say so (with a deadline, after which its own result would show the fault).
+TEST(SendMessage, ReplyMessageReleasesTheSenderBeforeTheHandlerReturns) {
+    TestEvent senderWentOn;
+    std::atomic<BOOL> inSend{FALSE}, replied{FALSE}, waited{FALSE};
+    WindowThread target([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != kAsk) return std::nullopt;
+        inSend = InSendMessage();
+        replied = ReplyMessage(7);
+        ReplyMessage(8);
+        waited = senderWentOn.Wait();
+        return 9;
+    });
+    EXPECT_EQ(SendMessageA(target.Window(), kAsk, 0, 0), 7);
+    senderWentOn.Set();
+    EXPECT_EQ(SendMessageA(target.Window(), WM_NULL, 0, 0), 0); // the handler has finished
+    EXPECT_TRUE(inSend);
+    EXPECT_TRUE(replied);
+    EXPECT_TRUE(waited);
+}
+
+TEST(SendMessage, NothingToReplyToOutsideACrossThreadSend) {
+    std::optional<BOOL> inSend, replied;
+    Handler handler([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != kAsk) return std::nullopt;
+        inSend = InSendMessage();
+        replied = ReplyMessage(1);
+        return 2;
+    });
+    HWND window = CreateTestWindow(&handler);
+    EXPECT_FALSE(InSendMessage());
+    EXPECT_FALSE(ReplyMessage(1));
+    EXPECT_EQ(SendMessageA(window, kAsk, 0, 0), 2);
+    EXPECT_EQ(inSend, FALSE);
+    EXPECT_EQ(replied, FALSE);
+    DestroyWindow(window);
+}
+
 TEST(SendMessage, TwoThreadsSendingToEachOtherDoNotDeadlock) {
     constexpr int kRounds = 100;
     Handler::Reaction answer = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {

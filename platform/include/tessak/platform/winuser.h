@@ -301,6 +301,13 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 // waits until that thread's procedure has returned, handling messages sent to the caller's own
 // windows meanwhile; 0 when the window is gone, is destroyed meanwhile, or its thread ends.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// TRUE while the calling thread's procedure handles a message sent from another thread (the
+// innermost one, when such handling nests).
+BOOL InSendMessage();
+// Answers the message sent from another thread that the calling thread is handling, so that
+// its sender goes on at once with this result; later replies and the procedure's own return
+// value are then ignored. FALSE when no such message is being handled.
+BOOL ReplyMessage(LRESULT result);
 // Queues and returns at once. A null window posts to the calling thread's own queue. A queue
 // holds at most 10000 posted messages; beyond, posting fails with ERROR_NOT_ENOUGH_QUOTA.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
