@@ -131,24 +131,30 @@ void SerialPort::Close() {
     m_bStopping = true;
     SetEvent(m_hReaderStop);
     SetCommMask(m_hPort, 0);
-    if (runningReader == this || ReaderWaitsForThisThread()) return;
+    if (runningReader == this) return;
+    if (m_nSendingTo == GetCurrentThreadId() && !ReleaseReaderFromHandler()) return;
     WaitForSingleObjectServingSends(m_hReaderEnded, INFINITE);
     CloseHandle(m_hPort);
     m_hPort = nullptr;
     ReleaseReaderEvents();
 }
 
-// True when the reader is blocked in a send that this thread is handling further up its own
-// stack, where waiting for the reader would never end. A send that is only queued for this thread
-// is served by the wait here, and the reader then ends at once; the send being handled never
-// returns while we wait, so the wait is bounded. Whichever way it ends, nothing is freed under the
-// reader: at worst the port is closed by the next Close, Open or the destructor.
-bool SerialPort::ReaderWaitsForThisThread() {
-    constexpr DWORD handOverTime = 100;
-    const DWORD self = GetCurrentThreadId();
-    if (m_nSendingTo != self) return false;
-    return WaitForSingleObjectServingSends(m_hReaderEnded, handOverTime) != WAIT_OBJECT_0 &&
-           m_nSendingTo == self;
+// The reader is sending its chunk to this thread. Only queued, the send is served by the wait
+// in Close, and the reader then ends at once. Being handled (Close is called from the chunk's
+// handler), the reply lets the reader's send return now, with the stop already set, so the
+// reader ends without reading again and without waiting for the handler; the chunk's bytes stay
+// where they are until the handler returns. The reply goes to the innermost send this thread is
+// handling, so a Close from the handler of another thread's send answers that one with 0. False
+// in the one case where the reader still cannot end: its send is handled further up this
+// thread's stack, below that other handler; the port is then left to the next Close, Open or the
+// destructor, as nothing is freed under the reader. The wait that tells this case apart is
+// long, since a released reader needs only to be scheduled.
+bool SerialPort::ReleaseReaderFromHandler() {
+    constexpr DWORD releaseTime = 5000;
+    if (!InSendMessage()) return true;
+    ReplyMessage(0);
+    return WaitForSingleObjectServingSends(m_hReaderEnded, releaseTime) == WAIT_OBJECT_0 ||
+           m_nSendingTo != GetCurrentThreadId();
 }
 
 void SerialPort::ReleaseReaderEvents() {

@@ -20,11 +20,13 @@
 // port that is still open. Open on an open port ends the old reader before it replaces the
 // buffer. Close called from the reader thread itself (in a ProcessBuffer of a derived class)
 // only asks the reader to end after that call; the port is closed by the next Close, Open or the
-// destructor on the client's thread. The same holds for a Close from inside the handler of the
-// client message, where the reader waits for that very handler to return. Two rules follow from
-// the reader's use of the object: a class that replaces ProcessBuffer closes the port in its own
-// destructor (the reader must not call into a part already destroyed), and the handler of the
-// client message neither reopens nor destroys the port (post a message and do it from there).
+// destructor on the client's thread. A Close from inside the handler of the client message
+// answers that message at once (ReplyMessage), which releases the reader, and then waits for
+// it as usual, so the port is closed when Close returns; the chunk's bytes stay valid until the
+// handler returns. Two rules follow from the reader's use of the object: a class that replaces
+// ProcessBuffer closes the port in its own destructor (the reader must not call into a part
+// already destroyed), and the handler of the client message neither reopens nor destroys the
+// port (post a message and do it from there).
 #pragma once
 
 #include <atomic>
@@ -73,7 +75,7 @@ private:
     bool ReadFailed(const char* text);
     Completion Complete(OVERLAPPED& overlapped, DWORD& count);
     bool Stopping() const;
-    bool ReaderWaitsForThisThread();
+    bool ReleaseReaderFromHandler();
     void Report(const char* text) const;
 
     char* m_pReadBuffer;

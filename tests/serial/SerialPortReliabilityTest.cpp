@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <sys/eventfd.h>
 #include <thread>
 #include <vector>
@@ -140,18 +141,25 @@ TEST_F(SerialPortReliability, CloseServesTheSendTheReaderIsBlockedIn) {
     EXPECT_TRUE(console.Lines().empty());
 }
 
-TEST_F(SerialPortReliability, CloseFromTheHandlerOfTheChunkDoesNotWaitForItself) {
+// The handler's Close answers the chunk, so the reader ends and the port is closed before Close
+// returns, while the handler still reads the bytes it was given.
+TEST_F(SerialPortReliability, CloseFromTheHandlerOfTheChunkClosesThePortBeforeItReturns) {
     SerialPort port;
     OpenOn(port, pty);
     int closes = 0;
-    client.onChunk = [&](const char*, int) {
+    bool freeInHandler = false;
+    std::string bytesAfterClose;
+    client.onChunk = [&](const char* bytes, int count) {
         port.Close();
         ++closes;
+        freeInHandler = tessak::test::PortIsFree(pty);
+        bytesAfterClose.assign(bytes, static_cast<std::size_t>(count));
     };
     pty.Write("bye");
     ASSERT_TRUE(client.WaitForBytes(3));
     EXPECT_EQ(closes, 1);
-    // The reader has been told to end; the next Close finds it ended and closes the port.
+    EXPECT_TRUE(freeInHandler);
+    EXPECT_EQ(bytesAfterClose, "bye");
     port.Close();
     EXPECT_TRUE(tessak::test::PortIsFree(pty));
     EXPECT_TRUE(console.Lines().empty());
