@@ -75,14 +75,17 @@ void DrainMessages() {
 constexpr int kBatch = 9;
 
 // Lets the held device return kBatch buffers and takes their notifications off the queue
-// without handling them; false if the device did not come to hold the next buffer.
-bool TakeReturnedBlocks(SoundStream& stream, VirtualWaveDevice& device, std::vector<MSG>& blocks) {
+// without handling them, then waits until the device holds the next buffer, so the timed part
+// runs beside a device thread that waits. It polls instead of blocking: a thread that slept
+// would start each batch on cold caches, or on another core, and time that instead.
+void TakeReturnedBlocks(SoundStream& stream, VirtualWaveDevice& device, std::vector<MSG>& blocks) {
     device.Release(kBatch);
     blocks.resize(kBatch);
     for (MSG& msg : blocks)
-        GetMessageA(&msg, stream.GetSafeHwnd(), MM_WIM_DATA, MM_WIM_DATA);
-    // Its thread settles first, so the timed part runs beside a device that waits.
-    return device.WaitUntilHeld(10000);
+        while (!PeekMessageA(&msg, stream.GetSafeHwnd(), MM_WIM_DATA, MM_WIM_DATA, PM_REMOVE)) {
+        }
+    while (!device.WaitUntilHeld(0)) {
+    }
 }
 
 // Both per-block benchmarks time a batch of kBatch blocks per iteration, by the same clock.
@@ -109,10 +112,7 @@ void BM_PerBlockPath(benchmark::State& state) {
     stream.Start();
     std::vector<MSG> blocks;
     for (auto _ : state) {
-        if (!TakeReturnedBlocks(stream, *device, blocks)) {
-            state.SkipWithError("the held device did not return its buffers");
-            break;
-        }
+        TakeReturnedBlocks(stream, *device, blocks);
         TimeIteration(state, [&] {
             for (const MSG& msg : blocks)
                 stream.OnInblock(msg.wParam, msg.lParam);
