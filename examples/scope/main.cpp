@@ -58,6 +58,8 @@ void Pump(std::chrono::milliseconds wait) {
 void ShowProgress(const ScopeWindow& window, double seconds, double total, bool final) {
     const double db = window.LastLevel() / 0.99 * 60.0 - 60.0;
     const bool terminal = isatty(STDOUT_FILENO);
+    // Tenths shown are tenths reached, so only the end of the recording reads as its duration.
+    seconds = std::floor(seconds * 10) / 10;
     std::printf("%s  %5.1f / %.1f s  %5d blocks  level %6.1f dB%s", terminal ? "\r" : "", seconds,
                 total, window.Blocks(), db, terminal && !final ? "" : "\n");
     std::fflush(stdout);
