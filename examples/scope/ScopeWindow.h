@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Recording.h"
-#include "Spectrogram.h"
+#include "Sonogram.h"
 #include "tessak/ScrollingWindow.h"
 #include "tessak/platform/afxwin.h"
 
@@ -42,7 +42,7 @@ private:
     int bins_;
     ScrollingWindow level_;
     ScrollingWindow spectrum_;
-    Spectrogram spectrogram_;
+    Sonogram spectrogram_;
     Recording recording_;
     bool recording_active_ = true;
     int blocks_ = 0;

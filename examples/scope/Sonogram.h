@@ -16,10 +16,10 @@ double LevelFraction(const float* samples, int count);
 COLORREF HeatColour(double t);
 
 // Magnitude spectra of blocks, as colour columns with the lowest frequency first.
-class Spectrogram {
+class Sonogram {
 public:
     // bins is a power of two; the transform is twice as long, over the newest samples of a block.
-    explicit Spectrogram(int bins);
+    explicit Sonogram(int bins);
 
     // Colours of the block's spectrum, bins entries, from -80 dB (black) to 0 dB (pale yellow).
     const std::vector<unsigned long>& Column(const float* samples, int count);

@@ -1,4 +1,4 @@
-#include "Spectrogram.h"
+#include "Sonogram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,11 +72,11 @@ COLORREF HeatColour(double t) {
     return RGB(byte(r), byte(g), byte(b));
 }
 
-Spectrogram::Spectrogram(int bins) : bins_(bins), spectrum_(2 * bins), column_(bins) {}
+Sonogram::Sonogram(int bins) : bins_(bins), spectrum_(2 * bins), column_(bins) {}
 
 // The window spans the samples actually used, so a block shorter than the transform is
 // tapered at both of its ends rather than cut off.
-const std::vector<unsigned long>& Spectrogram::Column(const float* samples, int count) {
+const std::vector<unsigned long>& Sonogram::Column(const float* samples, int count) {
     const int used = std::clamp(count, 0, 2 * bins_);
     if (static_cast<int>(window_.size()) != used) window_ = HannWindow(used);
     const float* newest = samples + (count - used);
@@ -88,7 +88,7 @@ const std::vector<unsigned long>& Spectrogram::Column(const float* samples, int 
 }
 
 // A full-scale sine through a Hann window of n samples peaks at (n / 4)^2 in power; that is 0 dB.
-void Spectrogram::Transform(int used) {
+void Sonogram::Transform(int used) {
     Fft(spectrum_);
     const double fullScale = std::max(std::pow(used / 4.0, 2), 1e-12);
     for (int k = 0; k < bins_; ++k) {
