@@ -59,6 +59,13 @@ void SoundStream::Clear() {
     m_listenersPresent = FALSE;
 }
 
+void SoundStream::AnnounceTrying(const char* direction, MMRESULT queried, const char* name) {
+    char trying[64];
+    std::snprintf(trying, sizeof trying, "%s: Trying %s...", direction,
+                  queried == MMSYSERR_NOERROR ? name : "unnamed device");
+    Message(trying);
+}
+
 void SoundStream::ReportError(MMRESULT result, MMRESULT (*text)(MMRESULT, LPSTR, UINT)) {
     char buffer[128];
     text(result, buffer, sizeof buffer);
@@ -74,10 +81,7 @@ int SoundStream::OpenInDevice() {
     for (UINT id = 0; id < count; ++id) {
         WAVEINCAPSA caps{};
         const MMRESULT queried = waveInGetDevCapsA(id, &caps, sizeof caps);
-        char trying[64];
-        std::snprintf(trying, sizeof trying, "WaveIn: Trying %s...",
-                      queried == MMSYSERR_NOERROR ? caps.szPname : "unnamed device");
-        Message(trying);
+        AnnounceTrying("WaveIn", queried, caps.szPname);
         if ((result = queried) != MMSYSERR_NOERROR) continue;
         result = waveInOpen(&m_in, id, &format, reinterpret_cast<DWORD_PTR>(GetSafeHwnd()), 0,
                             CALLBACK_WINDOW);

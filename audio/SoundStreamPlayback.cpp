@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "tessak/SoundStream.h"
@@ -34,10 +33,7 @@ int SoundStream::OpenOutDevice() {
     for (UINT id = 0; id < count; ++id) {
         WAVEOUTCAPSA caps{};
         const MMRESULT queried = waveOutGetDevCapsA(id, &caps, sizeof caps);
-        char trying[64];
-        std::snprintf(trying, sizeof trying, "WaveOut: Trying %s...",
-                      queried == MMSYSERR_NOERROR ? caps.szPname : "unnamed device");
-        Message(trying);
+        AnnounceTrying("WaveOut", queried, caps.szPname);
         if ((result = queried) != MMSYSERR_NOERROR) continue;
         result = waveOutOpen(&m_out, id, &format, 0, 0, CALLBACK_NULL);
         if (result == MMSYSERR_NOERROR) break;

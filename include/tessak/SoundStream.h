@@ -84,6 +84,8 @@ private:
     bool IsCurrentBlock(WPARAM device, const WAVEHDR* header) const;
     void SendBlock(const float* samples, int count);
     void RequeueBlock(WAVEHDR* header);
+    // "WaveIn: Trying <name>..." (or WaveOut) to the listeners, for each device tried.
+    void AnnounceTrying(const char* direction, MMRESULT queried, const char* name);
     void ReportError(MMRESULT result, MMRESULT (*text)(MMRESULT, LPSTR, UINT));
 
     int OpenOutDevice();
