@@ -31,6 +31,10 @@ void PlaceInZOrderLocked(WindowTable& table, Window& window, HWND insertAfter) {
     siblings.insert(at, window.handle);
 }
 
+void PlaceJoiningWindowLocked(WindowTable& table, Window& window) {
+    PlaceInZOrderLocked(table, window, window.IsChild() ? HWND_BOTTOM : HWND_TOP);
+}
+
 HWND ActivateLocked(WindowTable& table, HWND handle) {
     const HWND previous = table.active;
     Window* window = TopLevelAncestor(table, handle);

@@ -14,5 +14,9 @@ void ReplaceActiveLocked(WindowTable& table, HWND leaving);
 // With the table's lock held: moves the window within its siblings (HWND_TOP, HWND_BOTTOM or
 // after a given sibling).
 void PlaceInZOrderLocked(WindowTable& table, Window& window, HWND insertAfter);
+// With the table's lock held: puts a window that joins its siblings (made, or given a new
+// parent) where a new one goes: a top-level window on top of the others, a child below its
+// siblings, so the first child made stays first (a dialog's controls keep their template order).
+void PlaceJoiningWindowLocked(WindowTable& table, Window& window);
 
 } // namespace tessak::platform

@@ -1,6 +1,7 @@
 // Parents, owners, children and dialog items.
 #include <algorithm>
 
+#include "windows/Activation.h"
 #include "windows/WindowTable.h"
 
 namespace tp = tessak::platform;
@@ -16,12 +17,30 @@ HWND GetParent(HWND window) {
     return found->parent;
 }
 
+namespace {
+
+// With the table's lock held: whether `window` lies on the chain of parents above `below`.
+bool IsParentChainOf(tp::WindowTable& table, HWND window, HWND below) {
+    for (tp::Window* w = table.Find(below); w; w = w->IsChild() ? table.Find(w->parent) : nullptr)
+        if (w->handle == window) return true;
+    return false;
+}
+
+} // namespace
+
+// The window joins its new siblings where a window made there would: a child below them, a
+// top-level window above them.
 HWND SetParent(HWND child, HWND newParent) {
     tp::WindowTable& table = tp::Windows();
     std::lock_guard lock(table.Mutex());
     tp::Window* window = table.Find(child);
-    if (!window || (newParent && !table.Find(newParent)) || newParent == child) {
+    if (!window || (newParent && !table.Find(newParent))) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    // A window under itself would make its family a loop.
+    if (IsParentChainOf(table, child, newParent)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     const HWND before = window->parent;
@@ -31,8 +50,7 @@ HWND SetParent(HWND child, HWND newParent) {
         window->style |= WS_CHILD;
     else
         window->style &= ~WS_CHILD;
-    auto& siblings = table.SiblingsOf(*window);
-    siblings.insert(siblings.begin(), child);
+    tp::PlaceJoiningWindowLocked(table, *window);
     return before;
 }
 

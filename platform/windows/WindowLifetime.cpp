@@ -53,10 +53,7 @@ HWND Register(std::shared_ptr<Window> window) {
     std::lock_guard lock(table.Mutex());
     Window& added = *window;
     const HWND handle = table.Add(std::move(window));
-    // A new top-level window goes on top of the others; a new child goes below its siblings, so
-    // the first child made stays first (a dialog's controls keep their template order).
-    std::vector<HWND>& siblings = table.SiblingsOf(added);
-    siblings.insert(added.IsChild() ? siblings.end() : siblings.begin(), handle);
+    PlaceJoiningWindowLocked(table, added);
     return handle;
 }
 

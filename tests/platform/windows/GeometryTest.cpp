@@ -181,6 +181,36 @@ TEST(Position, NewChildrenGoBelowTheirSiblingsAndHwndTopRaisesOne) {
     DestroyWindow(parent);
 }
 
+// A window given a new parent joins its siblings where one made there would go; a window cannot
+// go under itself.
+TEST(Position, SetParentPutsTheWindowWhereANewOneGoes) {
+    Handler handler;
+    HWND parent = CreateTestWindow(&handler, WS_POPUP, nullptr, {0, 0, 100, 100});
+    HWND other = CreateTestWindow(&handler, WS_POPUP, nullptr, {0, 0, 100, 100});
+    HWND first = CreateTestWindow(&handler, WS_CHILD, parent, {0, 0, 10, 10});
+    HWND second = CreateTestWindow(&handler, WS_CHILD, parent, {0, 0, 10, 10});
+    HWND moved = CreateTestWindow(&handler, WS_CHILD, other, {0, 0, 10, 10});
+
+    EXPECT_EQ(SetParent(moved, parent), other);
+    HWND made = CreateTestWindow(&handler, WS_CHILD, parent, {0, 0, 10, 10});
+    EXPECT_EQ(ChildOrder(parent), (std::vector<HWND>{first, second, moved, made}));
+    EXPECT_EQ(GetWindow(other, GW_CHILD), nullptr);
+    EXPECT_EQ(GetParent(moved), parent);
+
+    EXPECT_EQ(SetParent(first, nullptr), parent);
+    EXPECT_EQ(TopLevelOrder({parent, other, first}), (std::vector<HWND>{first, other, parent}));
+    EXPECT_EQ(ChildOrder(parent), (std::vector<HWND>{second, moved, made}));
+
+    for (HWND loop : {parent, second}) {
+        SetLastError(0);
+        EXPECT_EQ(SetParent(parent, loop), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_EQ(ChildOrder(parent), (std::vector<HWND>{second, moved, made}));
+    for (HWND w : {parent, other, first})
+        DestroyWindow(w);
+}
+
 TEST(Position, ProcedureHearsMoveAndSize) {
     std::vector<LPARAM> sizes, moves;
     Handler handler([&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
