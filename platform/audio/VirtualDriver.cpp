@@ -11,12 +11,15 @@
 #include <mutex>
 #include <numbers>
 
+#include "audio/BoundedRecord.h"
 #include "audio/WaveDriver.h"
 
 namespace tessak::platform {
 
 struct VirtualWaveDevice::State {
-    explicit State(VirtualWaveConfig c, WaveDirection d) : config(std::move(c)), direction(d) {}
+    explicit State(VirtualWaveConfig c, WaveDirection d)
+        : config(std::move(c)), direction(d), requests(config.keptRequests),
+          played(config.keptSamples) {}
 
     const VirtualWaveConfig config;
     const WaveDirection direction;
@@ -28,8 +31,8 @@ struct VirtualWaveDevice::State {
         unsigned after = 0;
         bool armed = false;
     } faults[5];
-    std::vector<WaveRequest> requests;
-    std::vector<std::int16_t> played;
+    BoundedRecord<WaveRequest> requests;
+    BoundedRecord<std::int16_t> played;
     bool unplugged = false;
     Wakeup released; // signalled while releases are pending
     Wakeup gone;     // signalled once unplugged
@@ -39,7 +42,7 @@ struct VirtualWaveDevice::State {
     MMRESULT Admit(WaveRequest request) {
         std::lock_guard lock(mutex);
         request.result = Outcome(request.operation);
-        requests.push_back(request);
+        requests.Add(request);
         return request.result;
     }
 
@@ -98,10 +101,10 @@ void VirtualWaveDevice::Unplug() {
     state_->gone.Signal();
 }
 
-bool VirtualWaveDevice::WaitForPlayed(std::size_t samples, DWORD ms) const {
+bool VirtualWaveDevice::WaitForPlayed(std::uint64_t samples, DWORD ms) const {
     std::unique_lock lock(state_->mutex);
     return state_->changed.wait_for(lock, std::chrono::milliseconds(ms),
-                                    [&] { return state_->played.size() >= samples; });
+                                    [&] { return state_->played.Total() >= samples; });
 }
 
 bool VirtualWaveDevice::WaitUntilHeld(DWORD ms) const {
@@ -112,12 +115,22 @@ bool VirtualWaveDevice::WaitUntilHeld(DWORD ms) const {
 
 std::vector<WaveRequest> VirtualWaveDevice::Requests() const {
     std::lock_guard lock(state_->mutex);
-    return state_->requests;
+    return state_->requests.Kept();
+}
+
+std::uint64_t VirtualWaveDevice::RequestCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->requests.Total();
 }
 
 std::vector<std::int16_t> VirtualWaveDevice::Played() const {
     std::lock_guard lock(state_->mutex);
-    return state_->played;
+    return state_->played.Kept();
+}
+
+std::uint64_t VirtualWaveDevice::PlayedCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->played.Total();
 }
 
 const VirtualWaveConfig& VirtualWaveDevice::Config() const {
@@ -212,9 +225,7 @@ public:
 private:
     Transfer Play(const char* data, std::size_t count) {
         std::lock_guard lock(state_->mutex);
-        const std::size_t old = state_->played.size();
-        state_->played.resize(old + count);
-        std::memcpy(state_->played.data() + old, data, count * 2);
+        state_->played.Add(data, count);
         state_->changed.notify_all();
         return {count, TransferStatus::Moved};
     }

@@ -2,6 +2,8 @@
 // pacing, unplugging, and their place in the device list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "WaveTestSupport.h"
@@ -107,6 +109,43 @@ TEST_F(VirtualDevices, WriteFailureLeavesTheBlockUnqueued) {
     EXPECT_EQ(waveOutUnprepareHeader(out, &block.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
     EXPECT_TRUE(speaker->Played().empty());
+}
+
+TEST_F(VirtualDevices, TheRecordKeepsTheLatestRequestsAndSamplesAndCountsThemAll) {
+    VirtualWaveConfig config{"Speaker"};
+    config.keptRequests = 3;
+    config.keptSamples = 7;
+    auto speaker = InstallVirtualWaveOut(config);
+    waveOutGetNumDevs();
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEOUT out = nullptr;
+    ASSERT_EQ(waveOutOpen(&out, 0, &format, Event(), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
+    // Blocks of 1, 2, … 40 samples numbered on from block to block, so the kept samples wrap
+    // the record at every offset, and runs longer than it keep only their tail.
+    std::size_t played = 0;
+    for (std::size_t samples = 1; samples <= 40; ++samples) {
+        Block block(samples, static_cast<std::int16_t>(played));
+        waveOutPrepareHeader(out, &block.header, sizeof(WAVEHDR));
+        ASSERT_EQ(waveOutWrite(out, &block.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        ASSERT_TRUE(WaitFor(event_, [&] { return (block.Flags() & WHDR_DONE) != 0; }));
+        waveOutUnprepareHeader(out, &block.header, sizeof(WAVEHDR));
+        played += samples;
+
+        ASSERT_EQ(speaker->PlayedCount(), played);
+        std::vector<std::int16_t> latest(std::min<std::size_t>(played, 7));
+        std::iota(latest.begin(), latest.end(), static_cast<std::int16_t>(played - latest.size()));
+        ASSERT_EQ(speaker->Played(), latest) << samples;
+
+        ASSERT_EQ(speaker->RequestCount(), 1 + 2 * samples); // the open, then prepare and write
+        const auto requests = speaker->Requests();
+        ASSERT_EQ(requests.size(), 3u);
+        EXPECT_EQ(requests[1].operation, WaveOperation::Prepare);
+        EXPECT_EQ(requests[2].operation, WaveOperation::Write);
+        EXPECT_EQ(requests[2].bytes, 2 * samples);
+    }
+    EXPECT_TRUE(speaker->WaitForPlayed(played, 0)); // on the total, not on the seven kept
+    EXPECT_FALSE(speaker->WaitForPlayed(played + 1, 0));
+    EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
 }
 
 TEST_F(VirtualDevices, HeldPlaybackFinishesBlocksOnlyAsReleasedAndResetCutsTheRest) {

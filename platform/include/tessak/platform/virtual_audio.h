@@ -9,6 +9,7 @@
 // device count; a handle already open on it keeps working until it is closed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,12 @@ struct VirtualWaveConfig {
     std::vector<DWORD> rates = {};   // rates it accepts; empty accepts every rate
     SampleSource source = Silence{}; // input devices only
     WavePacing pacing = WavePacing::Immediate;
+    // The record keeps only the latest this many requests and, of an output device, the latest
+    // this many played samples (the default is over eight minutes at 8000 samples/s), so a
+    // device that runs for hours holds at most about 2 MiB of requests and 8 MiB of samples.
+    // The totals (RequestCount, PlayedCount) count everything, kept or not.
+    std::size_t keptRequests = 65536;
+    std::size_t keptSamples = std::size_t{1} << 22;
 };
 
 // One request made of a virtual device, in the order they were made.
@@ -71,15 +78,21 @@ public:
     // capabilities and opens fail the same way.
     void Unplug();
 
-    // Waits until the device has played that many samples in all; false after `ms`.
-    bool WaitForPlayed(std::size_t samples, DWORD ms) const;
+    // Waits until the device has played that many samples in all (PlayedCount, not what is
+    // kept); false after `ms`.
+    bool WaitForPlayed(std::uint64_t samples, DWORD ms) const;
     // Held pacing: waits until the device waits for a release, so every buffer queued before the
     // one it holds has come back done; false after `ms`.
     bool WaitUntilHeld(DWORD ms) const;
 
+    // The latest requests, at most `keptRequests` of them, oldest first.
     std::vector<WaveRequest> Requests() const;
-    // Output devices: every sample played, in order.
+    // Every request made since the device was installed, kept or not.
+    std::uint64_t RequestCount() const;
+    // Output devices: the latest samples played, at most `keptSamples` of them, in order.
     std::vector<std::int16_t> Played() const;
+    // Output devices: every sample played since the device was installed, kept or not.
+    std::uint64_t PlayedCount() const;
     const VirtualWaveConfig& Config() const;
 
     // The layer's side of the device, shared with its open streams.
