@@ -1,5 +1,7 @@
 #include "drawing/X11Display.h"
 
+#include "drawing/X11MessageBox.h"
+#include "tessak/platform/kernel.h"
 #include "tessak/platform/winuser.h"
 #include "windows/WindowTable.h"
 
@@ -47,6 +49,22 @@ std::uint32_t ToServer(COLORREF colour) {
     return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
 }
 
+// A message box on the screen and the answer its caller waits for (`done` is set once it has
+// one).
+struct PendingBox {
+    std::unique_ptr<X11MessageBox> box;
+    UINT style;
+    HANDLE done;
+    int answer = 0;
+};
+
+// The window a box is centred over and kept above: the owner's top-level window.
+HWND TopLevelOf(HWND window) {
+    while (window && (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD))
+        window = GetParent(window);
+    return window;
+}
+
 } // namespace
 
 struct X11Display::State {
@@ -58,6 +76,8 @@ struct X11Display::State {
     std::mutex mutex;
     std::map<HWND, Mirror> mirrors;
     std::map<::Window, HWND> byXWindow;
+    X11BoxServer boxServer{};
+    std::map<::Window, std::shared_ptr<PendingBox>> boxes;
     std::thread events;
     bool stopping = false;
     // Set once the connection to the server is lost; the display then shows nothing more.
@@ -155,9 +175,11 @@ struct X11Display::State {
     }
 
     // Exposed windows are redrawn from their mirrors; the close box of a window manager asks
-    // the window to close, as the system's does (WM_CLOSE, posted).
+    // the window to close, as the system's does (WM_CLOSE, posted). A box's events are its own.
     void HandleEvent(const XEvent& event) {
-        if (event.type == Expose && event.xexpose.count == 0) {
+        if (auto box = boxes.find(event.xany.window); box != boxes.end())
+            Answer(*box->second, box->second->box->Handle(event));
+        else if (event.type == Expose && event.xexpose.count == 0) {
             if (Mirror* mirror = Find(WindowOf(event.xexpose.window))) Redraw(*mirror);
         } else if (event.type == ClientMessage &&
                    static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {
@@ -171,7 +193,60 @@ struct X11Display::State {
             XNextEvent(display, &event);
             HandleEvent(event);
         }
-        if (!lost) XFlush(display);
+        if (lost)
+            AnswerBoxesOfLostServer();
+        else
+            XFlush(display);
+    }
+
+    void Answer(PendingBox& pending, int button) {
+        if (button == 0 || pending.answer != 0) return;
+        pending.answer = button;
+        SetEvent(pending.done);
+    }
+
+    // Nobody can press a button any more: each box up answers as an unattended one does.
+    void AnswerBoxesOfLostServer() {
+        for (auto& [xWindow, pending] : boxes)
+            Answer(*pending, DefaultButton(pending->style));
+    }
+
+    std::shared_ptr<PendingBox> OpenBox(const MessageBoxRequest& request, HWND owner, HANDLE done) {
+        if (lost) return nullptr;
+        const Mirror* over = Find(owner);
+        const int screen = DefaultScreen(display);
+        const RECT area =
+            over ? over->windowRect
+                 : RECT{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+        auto box = X11MessageBox::Open(boxServer, request, area, over ? over->xWindow : 0);
+        std::shared_ptr<PendingBox> pending;
+        if (box) {
+            pending = std::make_shared<PendingBox>(PendingBox{std::move(box), request.style, done});
+            boxes[pending->box->XWindow()] = pending;
+        }
+        // Loading the font waited for the server, which may have read events of other windows
+        // that the connection will not announce again.
+        HandleEvents();
+        return pending;
+    }
+
+    // The box is off the screen once this returns: the server has carried out its removal.
+    void CloseBox(PendingBox& pending) {
+        boxes.erase(pending.box->XWindow());
+        Dispose(std::move(pending.box));
+        if (!lost) XSync(display, False);
+        HandleEvents(); // those the round trip read
+    }
+
+    // A box of a lost connection cannot be taken down; it is kept aside, as the connection is.
+    void Dispose(std::unique_ptr<X11MessageBox> box) {
+        if (lost) {
+            static auto* abandoned = new std::vector<std::unique_ptr<X11MessageBox>>;
+            abandoned->push_back(std::move(box));
+        } else {
+            box.reset();
+            XFlush(display);
+        }
     }
 
     // Waits for the server's events (or the wake-up at the end) without holding the lock.
@@ -231,6 +306,9 @@ std::unique_ptr<X11Display> X11Display::Open(const char* displayName) {
     state->wakeWrite = wake[1];
     state->gc = XCreateGC(state->display, DefaultRootWindow(state->display), 0, nullptr);
     state->deleteWindow = XInternAtom(state->display, "WM_DELETE_WINDOW", False);
+    state->boxServer = {state->display, state->deleteWindow,
+                        XInternAtom(state->display, "_NET_WM_WINDOW_TYPE", False),
+                        XInternAtom(state->display, "_NET_WM_WINDOW_TYPE_DIALOG", False)};
     State* raw = state.get();
     state->events = std::thread([raw] { raw->RunEvents(); });
     return std::unique_ptr<X11Display>(new X11Display(std::move(state)));
@@ -245,6 +323,8 @@ X11Display::~X11Display() {
     }
     [[maybe_unused]] const ssize_t written = write(state_->wakeWrite, "x", 1);
     state_->events.join();
+    for (auto& [xWindow, pending] : state_->boxes)
+        state_->Dispose(std::move(pending->box));
     if (state_->lost) {
         // Xlib cannot close a connection that broke (it would wait for it for ever): only its
         // socket is given back, and its bookkeeping is kept aside for the process's life.
@@ -339,6 +419,28 @@ void X11Display::SurfaceChanged(HWND window, const Surface& surface, const RECT&
     if (mirror == nullptr) return;
     state_->DrawClient(*mirror, state_->CopyPixels(*mirror, surface, area));
     XFlush(state_->display);
+}
+
+std::optional<int> X11Display::ShowMessageBox(const MessageBoxRequest& request) {
+    const DWORD error = GetLastError(); // callers may still want to read theirs
+    const HWND owner = TopLevelOf(request.owner);
+    std::optional<int> answer;
+    if (HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+        std::shared_ptr<PendingBox> pending;
+        {
+            std::lock_guard lock(state_->mutex);
+            pending = state_->OpenBox(request, owner, done);
+        }
+        if (pending) {
+            WaitForSingleObjectServingSends(done, INFINITE);
+            std::lock_guard lock(state_->mutex);
+            answer = pending->answer;
+            state_->CloseBox(*pending);
+        }
+        CloseHandle(done);
+    }
+    SetLastError(error);
+    return answer;
 }
 
 // The server sends the events a request causes (exposures after mapping, say) before it

@@ -2,25 +2,33 @@
 #include <cstdio>
 #include <mutex>
 
+#include "drawing/DisplayBackend.h"
 #include "tessak/platform/presenter.h"
 #include "tessak/platform/winuser.h"
+#include "windows/MessageBoxLayout.h"
+#include "windows/MessageBoxScreen.h"
 
 namespace tessak::platform {
 namespace {
 
-// Headless: the box goes to standard error as "caption: text" and is answered at once.
-class StandardErrorPresenter : public MessageBoxPresenter {
+// Every box goes to standard error as "caption: text", so logs keep it. Where the display back
+// end in use can show boxes (X11 with a server that answers) the box also appears there and
+// waits for its answer; otherwise (headless) it is answered at once with its default button.
+class DefaultPresenter : public MessageBoxPresenter {
 public:
     int Present(const MessageBoxRequest& request) override {
         std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
         std::fflush(stderr);
+        const std::shared_ptr<DisplayBackend> display = CurrentDisplayBackend();
+        if (auto* screen = dynamic_cast<MessageBoxScreen*>(display.get()))
+            if (const auto answer = screen->ShowMessageBox(request)) return *answer;
         return DefaultButton(request.style);
     }
 };
 
 struct PresenterSlot {
     std::mutex mutex;
-    std::shared_ptr<MessageBoxPresenter> presenter = std::make_shared<StandardErrorPresenter>();
+    std::shared_ptr<MessageBoxPresenter> presenter = std::make_shared<DefaultPresenter>();
 };
 
 PresenterSlot& Slot() {
@@ -37,21 +45,14 @@ std::shared_ptr<MessageBoxPresenter> CurrentPresenter() {
 
 std::shared_ptr<MessageBoxPresenter>
 SetMessageBoxPresenter(std::shared_ptr<MessageBoxPresenter> presenter) {
-    if (!presenter) presenter = std::make_shared<StandardErrorPresenter>();
+    if (!presenter) presenter = std::make_shared<DefaultPresenter>();
     std::lock_guard lock(Slot().mutex);
     std::swap(Slot().presenter, presenter);
     return presenter;
 }
 
 int DefaultButton(UINT style) {
-    static constexpr int kButtons[][3] = {
-        {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
-    };
-    const UINT type = style & MB_TYPEMASK;
-    const UINT index = (style & MB_DEFMASK) >> 8;
-    if (type >= std::size(kButtons)) return IDOK;
-    return kButtons[type][index > 2 ? 0 : index];
+    return ButtonsOf(style)[DefaultButtonIndex(style)].id;
 }
 
 int RecordingPresenter::Present(const MessageBoxRequest& request) {

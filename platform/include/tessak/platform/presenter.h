@@ -1,5 +1,9 @@
 // The presenter that MessageBoxA hands its boxes to, and a recording one for tests.
 //
+// The default presenter writes "caption: text" to standard error; it shows the box on the
+// screen and waits for its answer where the display back end in use can (X11), and answers at
+// once with the default button otherwise (headless).
+//
 // Threads: a presenter is called on the thread that called MessageBoxA; installing one and
 // reading a recording presenter back are safe from any thread.
 #pragma once
@@ -32,7 +36,7 @@ std::shared_ptr<MessageBoxPresenter>
 SetMessageBoxPresenter(std::shared_ptr<MessageBoxPresenter> presenter);
 
 // The button a box answers with when nobody presses one: its default button (MB_DEFBUTTONn
-// of its button set).
+// of its button set, n from 1 to 3, the last button where the box has fewer).
 int DefaultButton(UINT style);
 
 // Keeps every box it is shown and answers each with a chosen button (the default button unless

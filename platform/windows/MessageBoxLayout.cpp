@@ -1,0 +1,128 @@
+#include "windows/MessageBoxLayout.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "tessak/platform/winuser.h"
+
+namespace tessak::platform {
+namespace {
+
+constexpr MessageBoxButton kOk[] = {{IDOK, "OK"}};
+constexpr MessageBoxButton kOkCancel[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+constexpr MessageBoxButton kAbortRetryIgnore[] = {
+    {IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
+constexpr MessageBoxButton kYesNoCancel[] = {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
+constexpr MessageBoxButton kYesNo[] = {{IDYES, "Yes"}, {IDNO, "No"}};
+constexpr MessageBoxButton kRetryCancel[] = {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
+
+// Indexed by the MB_ type number.
+constexpr std::span<const MessageBoxButton> kButtonSets[] = {
+    kOk, kOkCancel, kAbortRetryIgnore, kYesNoCancel, kYesNo, kRetryCancel,
+};
+
+bool Has(std::span<const MessageBoxButton> buttons, int id) {
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [id](const MessageBoxButton& b) { return b.id == id; });
+}
+
+// The longest start of `line` that fits (at least one character of a line that has any). The
+// search first doubles its step, so a long text costs about its length in measuring, not that
+// length for every line it makes.
+std::size_t LongestFit(std::string_view line, int maxWidth, const TextWidth& widthOf) {
+    std::size_t fits = line.empty() ? 0 : 1, wider = 2;
+    while (wider <= line.size() && widthOf(line.substr(0, wider)) <= maxWidth) {
+        fits = wider;
+        wider *= 2;
+    }
+    wider = std::min(wider, line.size() + 1);
+    while (wider - fits > 1) {
+        const std::size_t middle = fits + (wider - fits) / 2;
+        if (widthOf(line.substr(0, middle)) <= maxWidth)
+            fits = middle;
+        else
+            wider = middle;
+    }
+    return fits;
+}
+
+void BreakLine(std::string_view line, int maxWidth, const TextWidth& widthOf,
+               std::vector<std::string>& lines) {
+    do {
+        std::size_t take = LongestFit(line, maxWidth, widthOf);
+        std::size_t next = take;
+        if (take < line.size()) {
+            // Break at the last run of spaces that keeps the line within the width; the
+            // spaces of the break end no line and start none.
+            const std::size_t space = line.rfind(' ', take);
+            const std::size_t end = line.find_last_not_of(' ', space);
+            if (space != std::string_view::npos && end != std::string_view::npos) {
+                take = end + 1;
+                next = space;
+            }
+            while (next < line.size() && line[next] == ' ')
+                ++next;
+        }
+        lines.emplace_back(line.substr(0, take));
+        line.remove_prefix(next);
+    } while (!line.empty());
+}
+
+} // namespace
+
+std::span<const MessageBoxButton> ButtonsOf(UINT style) {
+    const UINT type = style & MB_TYPEMASK;
+    return type < std::size(kButtonSets) ? kButtonSets[type] : kOk;
+}
+
+std::size_t DefaultButtonIndex(UINT style) {
+    const std::size_t asked = (style & MB_DEFMASK) >> 8;
+    return asked > 2 ? 0 : std::min(asked, ButtonsOf(style).size() - 1);
+}
+
+int EscapeButton(UINT style) {
+    const auto buttons = ButtonsOf(style);
+    if (Has(buttons, IDCANCEL)) return IDCANCEL;
+    if (Has(buttons, IDNO)) return IDNO;
+    return buttons.size() == 1 ? buttons[0].id : 0;
+}
+
+std::vector<std::string> BreakIntoLines(std::string_view text, int maxWidth,
+                                        const TextWidth& widthOf) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        BreakLine(text.substr(start, end == std::string_view::npos ? end : end - start), maxWidth,
+                  widthOf, lines);
+        if (end == std::string_view::npos) break;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (start == text.size()) break;
+    }
+    return lines;
+}
+
+MessageBoxLayout LayOutMessageBox(int textWidth, std::size_t lineCount, int lineHeight,
+                                  std::size_t buttonCount) {
+    const int count = static_cast<int>(buttonCount);
+    const int rowWidth = count * kMessageBoxButtonWidth + (count - 1) * kMessageBoxButtonGap;
+    MessageBoxLayout layout;
+    layout.width = std::max(textWidth, rowWidth) + 2 * kMessageBoxMargin;
+    layout.height =
+        static_cast<int>(lineCount) * lineHeight + 3 * kMessageBoxMargin + kMessageBoxButtonHeight;
+    layout.text = POINT{kMessageBoxMargin, kMessageBoxMargin};
+    layout.lineHeight = lineHeight;
+    for (std::size_t i = 0; i < buttonCount; ++i)
+        layout.buttons.push_back(MessageBoxButtonRect(layout.width, layout.height, buttonCount, i));
+    return layout;
+}
+
+RECT MessageBoxButtonRect(int width, int height, std::size_t count, std::size_t index) {
+    const int n = static_cast<int>(count), i = static_cast<int>(index);
+    const int rowWidth = n * kMessageBoxButtonWidth + (n - 1) * kMessageBoxButtonGap;
+    const int left = (width - rowWidth) / 2 + i * (kMessageBoxButtonWidth + kMessageBoxButtonGap);
+    const int top = height - kMessageBoxMargin - kMessageBoxButtonHeight;
+    return RECT{left, top, left + kMessageBoxButtonWidth, top + kMessageBoxButtonHeight};
+}
+
+} // namespace tessak::platform
