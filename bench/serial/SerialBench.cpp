@@ -1,11 +1,11 @@
 // Serial input through a pseudo-terminal: SerialPort into a client window against a plain
-// read() loop on the same kind of line, and the time from a written byte to the window's handler.
+// read() loop on the same line with the same bytes, and the time from a written byte to the
+// window's handler. The line is noisy on a shared machine; compare the two over interleaved
+// repetitions (--benchmark_repetitions=10 --benchmark_enable_random_interleaving=true).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +23,12 @@ using tessak::test::PseudoTerminal;
 constexpr std::size_t burstBytes = 16 << 20;
 constexpr int bufferSize = 4096;
 
+// One line for every throughput case, so the plain loop and the port read the same terminal.
+const PseudoTerminal& Line() {
+    static const PseudoTerminal pty;
+    return pty;
+}
+
 // Writes one burst into the pty on its own thread.
 void WriteBurst(const PseudoTerminal& pty, std::size_t total) {
     static const std::vector<char> block(64 * 1024, 'x');
@@ -30,14 +36,15 @@ void WriteBurst(const PseudoTerminal& pty, std::size_t total) {
         pty.Write(block.data(), std::min(block.size(), total - written));
 }
 
+// The argument is the read buffer's size, as for the port.
 void BM_PlainReadLoop(benchmark::State& state) {
-    PseudoTerminal pty;
+    const PseudoTerminal& pty = Line();
     const int fd = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
     termios t{};
     tcgetattr(fd, &t);
     cfmakeraw(&t);
     tcsetattr(fd, TCSANOW, &t);
-    std::vector<char> buffer(bufferSize);
+    std::vector<char> buffer(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         std::thread writer(WriteBurst, std::cref(pty), burstBytes);
         for (std::size_t got = 0; got < burstBytes;) {
@@ -50,10 +57,14 @@ void BM_PlainReadLoop(benchmark::State& state) {
     close(fd);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burstBytes));
 }
-BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainReadLoop)
+    ->Arg(bufferSize)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SerialPortToWindow(benchmark::State& state) {
-    PseudoTerminal pty;
+    const PseudoTerminal& pty = Line();
     ClientWindow client;
     client.onChunk = [](const char* bytes, int count) { benchmark::DoNotOptimize(bytes[count]); };
     SerialPort port;
@@ -71,6 +82,32 @@ void BM_SerialPortToWindow(benchmark::State& state) {
 // The argument is the read buffer's size: every chunk costs a send to the window's thread and
 // back, so larger buffers spread that over more bytes.
 BENCHMARK(BM_SerialPortToWindow)
+    ->Arg(bufferSize)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The sends alone, without a line: chunks of the buffer's size sent from another thread to the
+// client window, as the reader sends them. What the port costs beyond the plain loop is bounded
+// below by this.
+void BM_ChunkSendsToWindow(benchmark::State& state) {
+    ClientWindow client;
+    client.onChunk = [](const char* bytes, int count) { benchmark::DoNotOptimize(bytes[count]); };
+    const auto size = static_cast<std::size_t>(state.range(0));
+    std::vector<char> chunk(size + 1, 'x');
+    for (auto _ : state) {
+        std::thread sender([&] {
+            for (std::size_t sent = 0; sent < burstBytes; sent += size)
+                SendMessageA(client.Handle(), ClientWindow::chunkMessage,
+                             reinterpret_cast<WPARAM>(chunk.data()), static_cast<LPARAM>(size));
+        });
+        if (!client.WaitForBytes(client.received_ + burstBytes, 60'000))
+            state.SkipWithError("the sends did not arrive");
+        sender.join();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burstBytes));
+}
+BENCHMARK(BM_ChunkSendsToWindow)
     ->Arg(bufferSize)
     ->Arg(65536)
     ->Unit(benchmark::kMillisecond)

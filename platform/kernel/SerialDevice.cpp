@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "kernel/FileObject.h"
 #include "kernel/SerialLine.h"
@@ -16,10 +17,18 @@
 namespace tessak::platform {
 namespace {
 
+// What the port keeps of received bytes that no read has taken yet. Beyond it the terminal's own
+// buffer, and then its flow control, hold the line back.
+constexpr std::size_t inputQueueSize = 64 * 1024;
+// What the worker reads from the line at a time: all that the terminal's own buffer holds.
+constexpr std::size_t lineChunk = 4096;
+
 // Errors of a read that mean the line has gone away rather than that this read failed.
 bool IsHangUp(int errnum) {
     return errnum == EIO || errnum == ENXIO || errnum == ENODEV;
 }
+
+constexpr short lineGone = POLLHUP | POLLERR | POLLNVAL;
 
 SerialDescriptor OpenTerminal(const char* path) {
     SerialDescriptor tty(open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
@@ -83,7 +92,7 @@ std::unique_ptr<SerialDevice> SerialDevice::Open(const char* path) {
 }
 
 SerialDevice::SerialDevice(SerialDescriptor tty, SerialDescriptor wake)
-    : tty_(std::move(tty)), wake_(std::move(wake)) {
+    : tty_(std::move(tty)), wake_(std::move(wake)), input_(inputQueueSize) {
     worker_ = std::thread([this] { Run(); });
 }
 
@@ -119,7 +128,6 @@ void SerialDevice::SetMask(DWORD mask) {
         CompleteWait(done, ERROR_SUCCESS, 0);
     }
     Publish(done);
-    Wake();
 }
 
 DWORD SerialDevice::Mask() {
@@ -138,19 +146,18 @@ BOOL SerialDevice::StartWait(DWORD* events, OVERLAPPED* overlapped) {
         return FALSE;
     }
     BeginOverlapped(overlapped);
-    if ((mask_ & EV_RXCHAR) && BytesWaiting()) {
+    if ((mask_ & EV_RXCHAR) && input_.Size() > 0) {
         *events = EV_RXCHAR;
         CompleteAtOnce(overlapped, ERROR_SUCCESS, 0);
         return TRUE;
     }
-    ProbeHangUp();
     if (hungUp_) {
         CompleteAtOnce(overlapped, ERROR_DEVICE_NOT_CONNECTED, 0);
         return FALSE;
     }
+    // The worker watches the line all along, so it needs no word of the wait: its next arrival
+    // or the hang-up completes it.
     wait_ = PendingWait{events, overlapped};
-    lock.unlock();
-    Wake();
     SetLastError(ERROR_IO_PENDING);
     return FALSE;
 }
@@ -166,16 +173,22 @@ BOOL SerialDevice::StartRead(void* buffer, DWORD size, DWORD* done, OVERLAPPED* 
     PendingRead read{static_cast<char*>(buffer), size, overlapped,
                      SerialReadTimeouts(timeouts_, size, now)};
     Fill(read);
+    const bool resume = ResumeLine();
     const bool over = read.timeouts.IsOver(read.received, read.lastArrival, SerialClock::now());
     if (over || hungUp_) {
+        lock.unlock();
+        if (resume) Wake();
         const DWORD error = read.received == 0 && hungUp_ ? ERROR_DEVICE_NOT_CONNECTED : 0;
         if (done) *done = read.received;
         CompleteAtOnce(overlapped, error, read.received);
         return error == 0 ? TRUE : FALSE;
     }
+    // A worker that reads on at once plans again before it sleeps; a sleeping one is told, so
+    // that it sleeps no longer than the read's deadline.
     read_ = read;
+    const bool tell = resume || workerSleeps_;
     lock.unlock();
-    Wake();
+    if (tell) Wake();
     SetLastError(ERROR_IO_PENDING);
     return FALSE;
 }
@@ -212,9 +225,10 @@ BOOL SerialDevice::Cancel(const OVERLAPPED* overlapped) {
         if (read_ && (!overlapped || read_->overlapped == overlapped))
             CompleteRead(done, ERROR_OPERATION_ABORTED);
     }
+    // A worker that still sleeps towards the deadline of a cancelled read only wakes once for
+    // nothing, so it is not told.
     Publish(done);
-    Wake();
-    if (done.empty()) {
+    if (done.Empty()) {
         SetLastError(ERROR_NOT_FOUND);
         return FALSE;
     }
@@ -222,25 +236,44 @@ BOOL SerialDevice::Cancel(const OVERLAPPED* overlapped) {
 }
 
 void SerialDevice::Run() {
-    bool hangUpSeen = false;
+    std::vector<char> bytes(lineChunk);
+    LineInput input;
     for (;;) {
         Completions done;
-        bool watchTty = false;
-        short ttyEvents = 0;
-        std::optional<SerialClock::time_point> deadline;
+        SleepPlan plan;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
-            hungUp_ = hungUp_ || hangUpSeen;
+            Receive(bytes.data(), input);
             Advance(done);
-            // A hung-up line reports itself for ever, so it is watched no longer.
-            watchTty = (wait_ || read_) && !hungUp_;
-            if (read_ || (wait_ && (mask_ & EV_RXCHAR))) ttyEvents = POLLIN;
-            if (read_) deadline = read_->timeouts.Deadline(read_->received, read_->lastArrival);
+            plan = Plan(input);
         }
         Publish(done);
-        hangUpSeen = Sleep(watchTty, ttyEvents, deadline);
+        input = plan.readAtOnce ? ReadLine(bytes.data(), plan.readSize, 0)
+                                : SleepAndRead(plan, bytes.data());
     }
+}
+
+// The plan read no more than the room the queue had, and only reads have taken from it since.
+void SerialDevice::Receive(const char* bytes, LineInput input) {
+    input_.Append(bytes, input.count);
+    hungUp_ = hungUp_ || input.hungUp;
+}
+
+// A full queue parks the reading of the line until reads have emptied half of it, so the worker
+// is woken once for many chunks and then reads the terminal's whole buffer at a time. While the
+// line delivers, the next read follows at once, without a sleep in between: the terminal itself
+// waits for the rest of a burst under way.
+SerialDevice::SleepPlan SerialDevice::Plan(const LineInput& last) {
+    SleepPlan plan;
+    // A hung-up line reports itself for ever, so it is watched no longer.
+    plan.watchLine = !hungUp_;
+    lineParked_ = input_.Room() < (lineParked_ ? input_.Capacity() / 2 : lineChunk);
+    plan.readSize = lineParked_ ? 0 : lineChunk;
+    plan.readAtOnce = plan.watchLine && plan.readSize > 0 && last.count > 0;
+    if (read_) plan.deadline = read_->timeouts.Deadline(read_->received, read_->lastArrival);
+    workerSleeps_ = !plan.readAtOnce;
+    return plan;
 }
 
 void SerialDevice::Advance(Completions& done) {
@@ -258,48 +291,37 @@ void SerialDevice::AdvanceRead(Completions& done) {
 }
 
 void SerialDevice::AdvanceWait(Completions& done) {
-    if ((mask_ & EV_RXCHAR) && BytesWaiting())
+    if ((mask_ & EV_RXCHAR) && input_.Size() > 0)
         CompleteWait(done, ERROR_SUCCESS, EV_RXCHAR);
     else if (hungUp_)
         CompleteWait(done, ERROR_DEVICE_NOT_CONNECTED, 0);
 }
 
+// Bytes count as arrived for the read's interval timeout when the read receives them, as they
+// did when the read took them from the terminal itself.
 void SerialDevice::Fill(PendingRead& read) {
-    while (read.received < read.size) {
-        const ssize_t n =
-            ::read(tty_.Get(), read.buffer + read.received, read.size - read.received);
-        if (n > 0) {
-            read.received += static_cast<DWORD>(n);
-            read.lastArrival = SerialClock::now();
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        // 0 bytes from a non-blocking raw line with VMIN 1 means the line has hung up.
-        if (n == 0 || IsHangUp(errno)) hungUp_ = true;
-        return;
-    }
+    const std::size_t taken = input_.Take(read.buffer + read.received, read.size - read.received);
+    if (taken == 0) return;
+    read.received += static_cast<DWORD>(taken);
+    read.lastArrival = SerialClock::now();
 }
 
-bool SerialDevice::BytesWaiting() {
-    int count = 0;
-    return ioctl(tty_.Get(), FIONREAD, &count) == 0 && count > 0;
-}
-
-void SerialDevice::ProbeHangUp() {
-    pollfd line{tty_.Get(), 0, 0};
-    if (poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL))) hungUp_ = true;
+bool SerialDevice::ResumeLine() {
+    if (!lineParked_ || input_.Room() < input_.Capacity() / 2) return false;
+    lineParked_ = false;
+    return true;
 }
 
 void SerialDevice::CompleteWait(Completions& done, DWORD error, DWORD events) {
     if (!wait_) return;
     *wait_->events = events;
-    done.push_back({wait_->overlapped, error, 0});
+    done.Add({wait_->overlapped, error, 0});
     wait_.reset();
 }
 
 void SerialDevice::CompleteRead(Completions& done, DWORD error) {
     if (!read_) return;
-    done.push_back({read_->overlapped, error, read_->received});
+    done.Add({read_->overlapped, error, read_->received});
     read_.reset();
 }
 
@@ -308,17 +330,28 @@ void SerialDevice::CancelAll(Completions& done) {
     CompleteRead(done, ERROR_OPERATION_ABORTED);
 }
 
-bool SerialDevice::Sleep(bool watchTty, short ttyEvents,
-                         std::optional<SerialClock::time_point> deadline) {
-    pollfd fds[2] = {{wake_.Get(), POLLIN, 0}, {watchTty ? tty_.Get() : -1, ttyEvents, 0}};
+SerialDevice::LineInput SerialDevice::SleepAndRead(const SleepPlan& plan, char* bytes) {
+    const short lineEvents = plan.readSize ? POLLIN : 0;
+    pollfd fds[2] = {{wake_.Get(), POLLIN, 0}, {plan.watchLine ? tty_.Get() : -1, lineEvents, 0}};
     timespec timeout{};
-    if (deadline) timeout = Remaining(*deadline);
-    if (ppoll(fds, 2, deadline ? &timeout : nullptr, nullptr) < 0) return false;
+    if (plan.deadline) timeout = Remaining(*plan.deadline);
+    if (ppoll(fds, 2, plan.deadline ? &timeout : nullptr, nullptr) < 0) return {};
     if (fds[0].revents & POLLIN) {
         eventfd_t count;
         eventfd_read(wake_.Get(), &count);
     }
-    return fds[1].revents & (POLLHUP | POLLERR | POLLNVAL);
+    if (fds[1].revents == 0) return {};
+    return ReadLine(bytes, plan.readSize, fds[1].revents);
+}
+
+// 0 bytes from a non-blocking raw line with VMIN 1 means that the line has hung up; so does any
+// failure but an empty line, and a hang-up that poll reported once nothing more can be read.
+SerialDevice::LineInput SerialDevice::ReadLine(char* bytes, std::size_t size, short seen) {
+    if (size == 0) return {0, (seen & lineGone) != 0};
+    const ssize_t n = ::read(tty_.Get(), bytes, size);
+    if (n > 0) return {static_cast<std::size_t>(n), false};
+    const bool empty = n < 0 && (errno == EAGAIN || errno == EINTR);
+    return {0, !empty || (seen & lineGone) != 0};
 }
 
 void SerialDevice::Wake() {

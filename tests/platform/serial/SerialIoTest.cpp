@@ -148,6 +148,21 @@ TEST_F(SerialIo, HangUpDuringAReadDeliversTheBytesGatheredThenFails) {
     EXPECT_EQ(error, ERROR_DEVICE_NOT_CONNECTED);
 }
 
+// The port keeps what it received whether or not a read was pending, so a hang-up loses none
+// of it: the reads deliver it first, then fail.
+TEST_F(SerialIo, BytesReceivedBeforeAHangUpAreStillRead) {
+    pty.Write("last words");
+    ASSERT_EQ(WaitForEvent(), EV_RXCHAR);
+    pty.HangUp();
+    DWORD error = 0xDEAD;
+    EXPECT_EQ(ReadOnce(4, &error), "last");
+    EXPECT_EQ(error, ERROR_SUCCESS);
+    EXPECT_EQ(ReadOnce(16, &error), " words");
+    EXPECT_EQ(error, ERROR_SUCCESS);
+    ReadOnce(16, &error);
+    EXPECT_EQ(error, ERROR_DEVICE_NOT_CONNECTED);
+}
+
 TEST_F(SerialIo, CancelEndsAPendingReadAndClosingEndsAnother) {
     SetTimeouts({0, 0, 0, 0, 0});
     char buffer[8];
