@@ -1,16 +1,36 @@
 #include "FrameConversion.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define TESSAK_HAVE_SSSE3_KERNELS 1
-#endif
-
-#include <array>
-
 namespace tessak::video {
 namespace {
 
-void BgrRowScalar(const std::uint8_t* bgr, std::uint8_t* pixels, int from, int width) {
+void BgrRowAll(const std::uint8_t* bgr, std::uint8_t* pixels, int width) {
+    BgrRowPlain(bgr, pixels, 0, width);
+}
+
+void I420RowPairAll(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom,
+                    const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* top,
+                    std::uint8_t* bottom, int width) {
+    I420RowPairPlain(lumaTop, lumaBottom, u, v, top, bottom, 0, width);
+}
+
+std::vector<RowKernels> FindUsableKernels() {
+    std::vector<RowKernels> kernels;
+#ifdef TESSAK_HAVE_X86_KERNELS
+    if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", BgrRowAvx2, I420RowPairAvx2});
+    if (__builtin_cpu_supports("ssse3"))
+        kernels.push_back({"ssse3", BgrRowSsse3, I420RowPairSsse3});
+#endif
+    kernels.push_back({"plain", BgrRowAll, I420RowPairAll});
+    return kernels;
+}
+
+std::uint8_t* RowStart(IntelImg& image, int y) {
+    return &image(0, y).r;
+}
+
+} // namespace
+
+void BgrRowPlain(const std::uint8_t* bgr, std::uint8_t* pixels, int from, int width) {
     for (int x = from; x < width; ++x) {
         pixels[3 * x] = bgr[3 * x + 2];
         pixels[3 * x + 1] = bgr[3 * x + 1];
@@ -18,9 +38,9 @@ void BgrRowScalar(const std::uint8_t* bgr, std::uint8_t* pixels, int from, int w
     }
 }
 
-void I420PairScalar(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom,
-                    const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* top,
-                    std::uint8_t* bottom, int from, int width) {
+void I420RowPairPlain(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom,
+                      const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* top,
+                      std::uint8_t* bottom, int from, int width) {
     for (int x = from; x < width; ++x) {
         top[3 * x] = lumaTop[x];
         bottom[3 * x] = lumaBottom[x];
@@ -29,119 +49,29 @@ void I420PairScalar(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom,
     }
 }
 
-#ifdef TESSAK_HAVE_SSSE3_KERNELS
+const std::vector<RowKernels>& UsableKernels() {
+    static const std::vector<RowKernels> kernels = FindUsableKernels();
+    return kernels;
+}
 
-// Byte j of the result takes byte mask[j] of the source; 0x80 makes it 0.
-using Mask = std::array<std::int8_t, 16>;
+void BgrFrameToImage(const RowKernels& kernels, const std::uint8_t* frame, int w, int h,
+                     IntelImg& image) {
+    const std::size_t stride = 3 * std::size_t(w);
+    for (int y = h - 1; y >= 0; --y, frame += stride)
+        kernels.bgrRow(frame, RowStart(image, y), w);
+}
 
-// Swaps the first and third byte of five whole pixels; byte 15 passes through.
-constexpr Mask kSwapFive = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15};
-
-// Interleaving three planes of 16 bytes into 48: block b, byte j is byte (16b + j) / 3 of plane
-// (16b + j) % 3.
-constexpr Mask InterleaveMask(int block, int plane) {
-    Mask mask{};
-    for (int j = 0; j < 16; ++j) {
-        const int g = 16 * block + j;
-        mask[j] = static_cast<std::int8_t>(g % 3 == plane ? g / 3 : 0x80);
+void I420FrameToImage(const RowKernels& kernels, const std::uint8_t* frame, int w, int h,
+                      IntelImg& image) {
+    const std::size_t plane = std::size_t(w) * h;
+    const std::uint8_t* u = frame + plane;
+    const std::uint8_t* v = u + plane / 4;
+    for (int y = 0; y < h; y += 2) {
+        const std::uint8_t* luma = frame + std::size_t(y) * w;
+        const std::size_t k = std::size_t(y / 2) * (w / 2);
+        kernels.i420RowPair(luma, luma + w, u + k, v + k, RowStart(image, y),
+                            RowStart(image, y + 1), w);
     }
-    return mask;
-}
-
-__m128i Load(const Mask& mask) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.data()));
-}
-
-// Frames are read and images written 16 bytes at a time while at least 16 bytes of the row are
-// left, so no load or store leaves the row; the tail goes pixel by pixel.
-__attribute__((target("ssse3"))) void BgrRowSsse3(const std::uint8_t* bgr, std::uint8_t* pixels,
-                                                  int width) {
-    const __m128i swap = Load(kSwapFive);
-    int x = 0;
-    for (; x + 6 <= width; x += 5) {
-        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 3 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 3 * x), _mm_shuffle_epi8(in, swap));
-    }
-    BgrRowScalar(bgr, pixels, x, width);
-}
-
-struct InterleaveMasks {
-    __m128i plane[3][3]; // [block][plane]
-};
-
-__attribute__((target("ssse3"))) InterleaveMasks LoadInterleaveMasks() {
-    static constexpr std::array<std::array<Mask, 3>, 3> kMasks = {
-        {{InterleaveMask(0, 0), InterleaveMask(0, 1), InterleaveMask(0, 2)},
-         {InterleaveMask(1, 0), InterleaveMask(1, 1), InterleaveMask(1, 2)},
-         {InterleaveMask(2, 0), InterleaveMask(2, 1), InterleaveMask(2, 2)}}};
-    InterleaveMasks out;
-    for (int b = 0; b < 3; ++b) {
-        for (int p = 0; p < 3; ++p)
-            out.plane[b][p] = Load(kMasks[b][p]);
-    }
-    return out;
-}
-
-// The chroma half of the three output blocks, the same for both rows of a pair.
-struct ChromaBlocks {
-    __m128i block[3];
-};
-
-__attribute__((target("ssse3"))) ChromaBlocks InterleaveChroma(const InterleaveMasks& m, __m128i u,
-                                                               __m128i v) {
-    ChromaBlocks out;
-    for (int b = 0; b < 3; ++b) {
-        out.block[b] =
-            _mm_or_si128(_mm_shuffle_epi8(u, m.plane[b][1]), _mm_shuffle_epi8(v, m.plane[b][2]));
-    }
-    return out;
-}
-
-__attribute__((target("ssse3"))) void StoreRow(const InterleaveMasks& m, const std::uint8_t* luma,
-                                               const ChromaBlocks& chroma, std::uint8_t* out) {
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
-    for (int b = 0; b < 3; ++b) {
-        const __m128i block = _mm_or_si128(_mm_shuffle_epi8(y, m.plane[b][0]), chroma.block[b]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * b), block);
-    }
-}
-
-__attribute__((target("ssse3"))) void
-I420PairSsse3(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom, const std::uint8_t* u,
-              const std::uint8_t* v, std::uint8_t* top, std::uint8_t* bottom, int width) {
-    static const InterleaveMasks masks = LoadInterleaveMasks();
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2));
-        const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2));
-        const ChromaBlocks chroma =
-            InterleaveChroma(masks, _mm_unpacklo_epi8(u8, u8), _mm_unpacklo_epi8(v8, v8));
-        StoreRow(masks, lumaTop + x, chroma, top + 3 * x);
-        StoreRow(masks, lumaBottom + x, chroma, bottom + 3 * x);
-    }
-    I420PairScalar(lumaTop, lumaBottom, u, v, top, bottom, x, width);
-}
-
-const bool kHaveSsse3 = __builtin_cpu_supports("ssse3");
-
-#endif
-
-} // namespace
-
-void BgrRowToPixels(const std::uint8_t* bgr, std::uint8_t* pixels, int width) {
-#ifdef TESSAK_HAVE_SSSE3_KERNELS
-    if (kHaveSsse3) return BgrRowSsse3(bgr, pixels, width);
-#endif
-    BgrRowScalar(bgr, pixels, 0, width);
-}
-
-void I420RowPairToPixels(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom,
-                         const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* top,
-                         std::uint8_t* bottom, int width) {
-#ifdef TESSAK_HAVE_SSSE3_KERNELS
-    if (kHaveSsse3) return I420PairSsse3(lumaTop, lumaBottom, u, v, top, bottom, width);
-#endif
-    I420PairScalar(lumaTop, lumaBottom, u, v, top, bottom, 0, width);
 }
 
 } // namespace tessak::video

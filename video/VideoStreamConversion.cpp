@@ -16,8 +16,8 @@ bool FitsBuffer(long long bytes) {
     return bytes <= VideoStream::kFrameBufferBytes;
 }
 
-std::uint8_t* RowStart(IntelImg& image, int y) {
-    return &image(0, y).r;
+const tessak::video::RowKernels& Kernels() {
+    return tessak::video::UsableKernels().front();
 }
 
 } // namespace
@@ -42,28 +42,16 @@ int VideoStream::ConvertRgb(IntelImg& image) const {
     const int w = m_frameWidth, h = m_frameHeight;
     if (w <= 0 || h <= 0) return 0;
     if (!FitsBuffer(3LL * w * h) || !Contains(image, w, h)) return 0;
-    int s = 0;
-    for (int y = h - 1; y >= 0; --y) {
-        tessak::video::BgrRowToPixels(m_frameBuffer + s, RowStart(image, y), w);
-        s += 3 * w;
-    }
-    return s;
+    tessak::video::BgrFrameToImage(Kernels(), m_frameBuffer, w, h, image);
+    return 3 * w * h;
 }
 
 int VideoStream::ConvertI420(IntelImg& image) const {
     const int w = m_frameWidth, h = m_frameHeight;
     if (image.Width() != w || image.Height() != h) return 0;
     if (w <= 0 || h <= 0 || w % 2 != 0 || h % 2 != 0) return 0;
-    if (m_planeSize != w * h || !FitsBuffer(3LL * w * h / 2)) return 0;
+    if (!FitsBuffer(3LL * w * h / 2) || m_planeSize != w * h) return 0;
     if (image.OrigX() != 0 || image.OrigY() != 0) return 0;
-    const BYTE* luma = m_frameBuffer;
-    const BYTE* u = m_frameBuffer + m_planeSize;
-    const BYTE* v = m_frameBuffer + m_planeSize + m_planeSize / 4;
-    const int blocksPerRow = w / 2;
-    for (int y = 0; y < h; y += 2) {
-        const int k = (y / 2) * blocksPerRow;
-        tessak::video::I420RowPairToPixels(luma + y * w, luma + (y + 1) * w, u + k, v + k,
-                                           RowStart(image, y), RowStart(image, y + 1), w);
-    }
+    tessak::video::I420FrameToImage(Kernels(), m_frameBuffer, w, h, image);
     return w * h;
 }

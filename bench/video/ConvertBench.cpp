@@ -1,13 +1,20 @@
 // ConvertToIntelImg at 640 x 480 beside memcpy of the frame's bytes: the conversion aims at no
-// more than twice the copy's time.
+// more than twice the copy's time. Each kernel set the processor runs is timed over the same
+// frame as well, so the sets compare in one run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "FrameConversion.h"
 #include "FrameRecord.h"
 
 namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr std::size_t kRgbBytes = kWidth * kHeight * 3;
+constexpr std::size_t kI420Bytes = kWidth * kHeight * 3 / 2;
 
 std::vector<BYTE> Noise(std::size_t n) {
     std::vector<BYTE> bytes(n);
@@ -19,10 +26,26 @@ std::vector<BYTE> Noise(std::size_t n) {
 
 void Convert(benchmark::State& state, DWORD format, std::size_t frameBytes) {
     FrameRecord frame;
-    frame.Load(format, 640, 480, Noise(frameBytes), format == BI_RGB ? 24 : 12);
-    IntelImg image(640, 480);
+    frame.Load(format, kWidth, kHeight, Noise(frameBytes), format == BI_RGB ? 24 : 12);
+    IntelImg image(kWidth, kHeight);
     for (auto _ : state) {
         benchmark::DoNotOptimize(frame.ConvertToIntelImg(&image));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frameBytes));
+}
+
+using FrameLoop = void (*)(const tessak::video::RowKernels&, const std::uint8_t*, int, int,
+                           IntelImg&);
+
+// The frame loop alone, over a frame in a buffer as large as VideoStream's.
+void ConvertWith(benchmark::State& state, const tessak::video::RowKernels& kernels, FrameLoop loop,
+                 std::size_t frameBytes) {
+    std::vector<BYTE> frame = Noise(frameBytes);
+    frame.resize(VideoStream::kFrameBufferBytes);
+    IntelImg image(kWidth, kHeight);
+    for (auto _ : state) {
+        loop(kernels, frame.data(), kWidth, kHeight, image);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frameBytes));
@@ -37,9 +60,6 @@ void Copy(benchmark::State& state, std::size_t bytes) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-
-constexpr std::size_t kRgbBytes = 640 * 480 * 3;
-constexpr std::size_t kI420Bytes = 640 * 480 * 3 / 2;
 
 void BM_ConvertRgb640x480(benchmark::State& state) {
     Convert(state, BI_RGB, kRgbBytes);
@@ -63,5 +83,16 @@ BENCHMARK(BM_MemcpyRgbFrame);
 BENCHMARK(BM_ConvertI420_640x480);
 BENCHMARK(BM_MemcpyI420Frame);
 BENCHMARK(BM_MemcpyI420Image);
+
+const bool kKernelSetsRegistered = [] {
+    for (const tessak::video::RowKernels& kernels : tessak::video::UsableKernels()) {
+        const std::string name = kernels.name;
+        benchmark::RegisterBenchmark(("BM_RgbKernels640x480/" + name).c_str(), ConvertWith, kernels,
+                                     tessak::video::BgrFrameToImage, kRgbBytes);
+        benchmark::RegisterBenchmark(("BM_I420Kernels640x480/" + name).c_str(), ConvertWith,
+                                     kernels, tessak::video::I420FrameToImage, kI420Bytes);
+    }
+    return true;
+}();
 
 } // namespace
