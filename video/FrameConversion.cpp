@@ -7,12 +7,6 @@ void BgrRowAll(const std::uint8_t* bgr, std::uint8_t* pixels, int width) {
     BgrRowPlain(bgr, pixels, 0, width);
 }
 
-void I420RowPairAll(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom,
-                    const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* top,
-                    std::uint8_t* bottom, int width) {
-    I420RowPairPlain(lumaTop, lumaBottom, u, v, top, bottom, 0, width);
-}
-
 std::vector<RowKernels> FindUsableKernels() {
     std::vector<RowKernels> kernels;
 #ifdef TESSAK_HAVE_X86_KERNELS
@@ -20,8 +14,17 @@ std::vector<RowKernels> FindUsableKernels() {
     if (__builtin_cpu_supports("ssse3"))
         kernels.push_back({"ssse3", BgrRowSsse3, I420RowPairSsse3});
 #endif
-    kernels.push_back({"plain", BgrRowAll, I420RowPairAll});
+    kernels.push_back({"plain", BgrRowAll, I420RowPairPlain});
     return kernels;
+}
+
+// Two pixels of a row with their luma and the chroma of their block.
+inline void StorePixelPair(std::uint8_t* __restrict pixels, const std::uint8_t* __restrict luma,
+                           std::uint8_t u, std::uint8_t v) {
+    pixels[0] = luma[0];
+    pixels[1] = pixels[4] = u;
+    pixels[2] = pixels[5] = v;
+    pixels[3] = luma[1];
 }
 
 std::uint8_t* RowStart(IntelImg& image, int y) {
@@ -30,7 +33,10 @@ std::uint8_t* RowStart(IntelImg& image, int y) {
 
 } // namespace
 
-void BgrRowPlain(const std::uint8_t* bgr, std::uint8_t* pixels, int from, int width) {
+// Frame and image never share memory, which lets the compiler keep each source byte in a
+// register across the stores.
+void BgrRowPlain(const std::uint8_t* __restrict bgr, std::uint8_t* __restrict pixels, int from,
+                 int width) {
     for (int x = from; x < width; ++x) {
         pixels[3 * x] = bgr[3 * x + 2];
         pixels[3 * x + 1] = bgr[3 * x + 1];
@@ -38,14 +44,14 @@ void BgrRowPlain(const std::uint8_t* bgr, std::uint8_t* pixels, int from, int wi
     }
 }
 
-void I420RowPairPlain(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom,
-                      const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* top,
-                      std::uint8_t* bottom, int from, int width) {
-    for (int x = from; x < width; ++x) {
-        top[3 * x] = lumaTop[x];
-        bottom[3 * x] = lumaBottom[x];
-        top[3 * x + 1] = bottom[3 * x + 1] = u[x / 2];
-        top[3 * x + 2] = bottom[3 * x + 2] = v[x / 2];
+void I420RowPairPlain(const std::uint8_t* __restrict lumaTop,
+                      const std::uint8_t* __restrict lumaBottom, const std::uint8_t* __restrict u,
+                      const std::uint8_t* __restrict v, std::uint8_t* __restrict top,
+                      std::uint8_t* __restrict bottom, int width) {
+    for (int k = 0; k < width / 2; ++k) {
+        const std::uint8_t blockU = u[k], blockV = v[k];
+        StorePixelPair(top + 6 * k, lumaTop + 2 * k, blockU, blockV);
+        StorePixelPair(bottom + 6 * k, lumaBottom + 2 * k, blockU, blockV);
     }
 }
 

@@ -37,11 +37,12 @@ void BgrFrameToImage(const RowKernels& kernels, const std::uint8_t* frame, int w
 void I420FrameToImage(const RowKernels& kernels, const std::uint8_t* frame, int w, int h,
                       IntelImg& image);
 
-// The plain kernels from pixel `from` on, for the ends of rows the vector kernels leave.
+// The plain kernels, which run anywhere; the BGR one from pixel `from` on, for the ends of rows
+// the vector kernels leave.
 void BgrRowPlain(const std::uint8_t* bgr, std::uint8_t* pixels, int from, int width);
 void I420RowPairPlain(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom,
                       const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* top,
-                      std::uint8_t* bottom, int from, int width);
+                      std::uint8_t* bottom, int width);
 
 #if defined(__x86_64__) || defined(__i386__)
 #define TESSAK_HAVE_X86_KERNELS 1

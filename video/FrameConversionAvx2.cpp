@@ -7,36 +7,33 @@
 
 #include <immintrin.h>
 
-#include <array>
+#include "KernelMasks.h"
 
 namespace tessak::video {
 namespace {
 
-// Byte j of each 16-byte lane of the result takes byte mask[j] of the same lane; 0x80 makes
-// it 0.
-using Mask = std::array<std::int8_t, 32>;
+#define TESSAK_AVX2 [[gnu::always_inline]] __attribute__((target("avx2"))) inline
 
-__attribute__((target("avx2"))) __m256i Load(const Mask& mask) {
+TESSAK_AVX2 __m256i Load(const Mask<2>& mask) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask.data()));
 }
 
-// Three registers of 32 bytes: the 96 bytes of 32 pixels, or the masks that build them. Named
+// Three registers of 32 bytes: the 96 bytes of 32 pixels, or the masks that build them; named
 // members rather than a loop over an array, so that they stay in registers.
 struct Blocks {
     __m256i first, second, third;
 };
 
-// Each lane swaps the first and third byte of five whole pixels; byte 15 passes through.
-constexpr Mask kSwapFive = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15,
-                            2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15};
+TESSAK_AVX2 Blocks LoadMasks(const MaskTriple<2>& masks) {
+    return {Load(masks[0]), Load(masks[1]), Load(masks[2])};
+}
 
 // Ten pixels: each lane is loaded with five whole pixels and the first byte of the next, which
 // comes out unswapped and is written over by the next block or by the row's last pixel.
 constexpr int kBgrBlock = 10;
 constexpr int kBgrBlockReach = kBgrBlock + 1;
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
-BgrBlock(const std::uint8_t* bgr, std::uint8_t* pixels, __m256i swap) {
+TESSAK_AVX2 void BgrBlock(const std::uint8_t* bgr, std::uint8_t* pixels, __m256i swap) {
     const __m256i in = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(bgr + 15),
                                            reinterpret_cast<const __m128i*>(bgr));
     const __m256i out = _mm256_shuffle_epi8(in, swap);
@@ -44,41 +41,17 @@ BgrBlock(const std::uint8_t* bgr, std::uint8_t* pixels, __m256i swap) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 15), _mm256_extracti128_si256(out, 1));
 }
 
-// Thirty-two pixels in three registers. Byte i of a group takes source byte i + 2, i or i - 2
-// (red, green, blue); each lane of a register is built from two loads that start two bytes
-// before and two bytes after it, which hold every source byte of the lane in that same lane.
-// A group thus reads two bytes on either side of its own 96.
+// Thirty-two pixels in three registers, each from two loads (see GroupMask). A group reads two
+// bytes on either side of its own 96.
 constexpr int kBgrGroup = 32;
 constexpr int kBgrGroupReach = kBgrGroup + 1;
-
-constexpr Mask GroupMask(int reg, bool late) {
-    Mask mask{};
-    for (int lane = 0; lane < 2; ++lane) {
-        for (int j = 0; j < 16; ++j) {
-            const int i = 32 * reg + 16 * lane + j, shift = 2 - 2 * (i % 3);
-            const int early = j + shift + 2; // in the load that starts two bytes before
-            const bool fromEarly = early <= 15;
-            const int source = fromEarly ? early : early - 4;
-            mask[16 * lane + j] = static_cast<std::int8_t>(fromEarly != late ? source : 0x80);
-        }
-    }
-    return mask;
-}
 
 struct GroupMasks {
     Blocks early, late;
 };
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline GroupMasks LoadGroupMasks() {
-    static constexpr std::array<std::array<Mask, 3>, 2> kMasks = {
-        {{GroupMask(0, false), GroupMask(1, false), GroupMask(2, false)},
-         {GroupMask(0, true), GroupMask(1, true), GroupMask(2, true)}}};
-    return {{Load(kMasks[0][0]), Load(kMasks[0][1]), Load(kMasks[0][2])},
-            {Load(kMasks[1][0]), Load(kMasks[1][1]), Load(kMasks[1][2])}};
-}
-
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
-SwapRegister(const std::uint8_t* bgr, std::uint8_t* pixels, __m256i early, __m256i late) {
+TESSAK_AVX2 void SwapRegister(const std::uint8_t* bgr, std::uint8_t* pixels, __m256i early,
+                              __m256i late) {
     const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bgr - 2));
     const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bgr + 2));
     _mm256_storeu_si256(
@@ -86,65 +59,37 @@ SwapRegister(const std::uint8_t* bgr, std::uint8_t* pixels, __m256i early, __m25
         _mm256_or_si256(_mm256_shuffle_epi8(before, early), _mm256_shuffle_epi8(after, late)));
 }
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
-BgrGroup(const GroupMasks& m, const std::uint8_t* bgr, std::uint8_t* pixels) {
+TESSAK_AVX2 void BgrGroup(const GroupMasks& m, const std::uint8_t* bgr, std::uint8_t* pixels) {
     SwapRegister(bgr, pixels, m.early.first, m.late.first);
     SwapRegister(bgr + 32, pixels + 32, m.early.second, m.late.second);
     SwapRegister(bgr + 64, pixels + 64, m.early.third, m.late.third);
 }
 
-// Interleaving 32 pixels: lane L of block b holds bytes 16b … 16b + 15 of pixels 16L … 16L + 15,
-// byte g = 16b + j being component g % 3 of pixel g / 3. Luma is read from the same lane, chroma
-// from a register holding the 16 chroma bytes in both lanes.
-constexpr Mask InterleaveMask(int block, int plane) {
-    Mask mask{};
-    for (int lane = 0; lane < 2; ++lane) {
-        for (int j = 0; j < 16; ++j) {
-            const int g = 16 * block + j, pixel = g / 3;
-            const int source = plane == 0 ? pixel : 8 * lane + pixel / 2;
-            mask[16 * lane + j] = static_cast<std::int8_t>(g % 3 == plane ? source : 0x80);
-        }
-    }
-    return mask;
-}
-
 constexpr int kI420Block = 32;
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline Blocks LoadMasks(int plane) {
-    static constexpr std::array<std::array<Mask, 3>, 3> kMasks = {
-        {{InterleaveMask(0, 0), InterleaveMask(1, 0), InterleaveMask(2, 0)},
-         {InterleaveMask(0, 1), InterleaveMask(1, 1), InterleaveMask(2, 1)},
-         {InterleaveMask(0, 2), InterleaveMask(1, 2), InterleaveMask(2, 2)}}};
-    return {Load(kMasks[plane][0]), Load(kMasks[plane][1]), Load(kMasks[plane][2])};
-}
-
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline Blocks Spread(__m256i source,
-                                                                            const Blocks& masks) {
+TESSAK_AVX2 Blocks Spread(__m256i source, const Blocks& masks) {
     return {_mm256_shuffle_epi8(source, masks.first), _mm256_shuffle_epi8(source, masks.second),
             _mm256_shuffle_epi8(source, masks.third)};
 }
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline Blocks Merge(const Blocks& a,
-                                                                           const Blocks& b) {
+TESSAK_AVX2 Blocks Merge(const Blocks& a, const Blocks& b) {
     return {_mm256_or_si256(a.first, b.first), _mm256_or_si256(a.second, b.second),
             _mm256_or_si256(a.third, b.third)};
 }
 
-struct InterleaveMasks {
+struct PlaneMasks {
     Blocks luma, u, v;
 };
 
 // The 16 bytes from `at` in both lanes.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i
-Broadcast(const std::uint8_t* at) {
+TESSAK_AVX2 __m256i Broadcast(const std::uint8_t* at) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
 }
 
 // The blocks hold lane 0's 48 bytes in their low lanes and lane 1's in their high lanes; the
 // stores put the six halves in memory order.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
-StoreRow(const Blocks& lumaMasks, const std::uint8_t* luma, const Blocks& chroma,
-         std::uint8_t* out) {
+TESSAK_AVX2 void StoreRow(const Blocks& lumaMasks, const std::uint8_t* luma, const Blocks& chroma,
+                          std::uint8_t* out) {
     const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma));
     const Blocks b = Merge(Spread(y, lumaMasks), chroma);
     auto* at = reinterpret_cast<__m256i*>(out);
@@ -154,26 +99,29 @@ StoreRow(const Blocks& lumaMasks, const std::uint8_t* luma, const Blocks& chroma
 }
 
 // Pixels x … x + 31 of both rows, from one load of their chroma.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
-I420Block(const InterleaveMasks& m, const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom,
-          const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* top, std::uint8_t* bottom,
-          int x) {
+TESSAK_AVX2 void I420Block(const PlaneMasks& m, const std::uint8_t* lumaTop,
+                           const std::uint8_t* lumaBottom, const std::uint8_t* u,
+                           const std::uint8_t* v, std::uint8_t* top, std::uint8_t* bottom, int x) {
     const Blocks chroma =
         Merge(Spread(Broadcast(u + x / 2), m.u), Spread(Broadcast(v + x / 2), m.v));
     StoreRow(m.luma, lumaTop + x, chroma, top + 3 * x);
     StoreRow(m.luma, lumaBottom + x, chroma, bottom + 3 * x);
 }
 
+#undef TESSAK_AVX2
+
 } // namespace
 
 __attribute__((target("avx2"))) void BgrRowAvx2(const std::uint8_t* bgr, std::uint8_t* pixels,
                                                 int width) {
     if (width < kBgrBlockReach) return BgrRowPlain(bgr, pixels, 0, width);
-    const __m256i swap = Load(kSwapFive);
+    static constexpr Mask<2> kSwap = SwapFiveMask<2>();
+    const __m256i swap = Load(kSwap);
     int x = 0;
     // The groups read two bytes before them, so the row's first pixels go as a block.
     if (kBgrBlock + kBgrGroupReach <= width) {
-        const GroupMasks masks = LoadGroupMasks();
+        static constexpr MaskTriple<2> kEarly = GroupTriple<2>(false), kLate = GroupTriple<2>(true);
+        const GroupMasks masks = {LoadMasks(kEarly), LoadMasks(kLate)};
         BgrBlock(bgr, pixels, swap);
         for (x = kBgrBlock; x + kBgrGroupReach <= width; x += kBgrGroup)
             BgrGroup(masks, bgr + 3 * x, pixels + 3 * x);
@@ -188,9 +136,10 @@ __attribute__((target("avx2"))) void BgrRowAvx2(const std::uint8_t* bgr, std::ui
 __attribute__((target("avx2"))) void
 I420RowPairAvx2(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom, const std::uint8_t* u,
                 const std::uint8_t* v, std::uint8_t* top, std::uint8_t* bottom, int width) {
-    if (width < kI420Block)
-        return I420RowPairPlain(lumaTop, lumaBottom, u, v, top, bottom, 0, width);
-    const InterleaveMasks masks = {LoadMasks(0), LoadMasks(1), LoadMasks(2)};
+    if (width < kI420Block) return I420RowPairPlain(lumaTop, lumaBottom, u, v, top, bottom, width);
+    static constexpr MaskTriple<2> kLuma = InterleaveTriple<2>(0), kU = InterleaveTriple<2>(1),
+                                   kV = InterleaveTriple<2>(2);
+    const PlaneMasks masks = {LoadMasks(kLuma), LoadMasks(kU), LoadMasks(kV)};
     for (int x = 0; x + kI420Block <= width; x += kI420Block)
         I420Block(masks, lumaTop, lumaBottom, u, v, top, bottom, x);
     // Even, as the width is, so the block starts on a chroma byte.

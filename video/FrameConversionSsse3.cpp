@@ -5,72 +5,68 @@
 
 #include <immintrin.h>
 
-#include <array>
+#include "KernelMasks.h"
 
 namespace tessak::video {
 namespace {
 
-// Byte j of the result takes byte mask[j] of the source; 0x80 makes it 0.
-using Mask = std::array<std::int8_t, 16>;
+#define TESSAK_SSSE3 [[gnu::always_inline]] __attribute__((target("ssse3"))) inline
 
-// Swaps the first and third byte of five whole pixels; byte 15 passes through.
-constexpr Mask kSwapFive = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15};
-
-// Interleaving three planes of 16 bytes into 48: block b, byte j is byte (16b + j) / 3 of plane
-// (16b + j) % 3.
-constexpr Mask InterleaveMask(int block, int plane) {
-    Mask mask{};
-    for (int j = 0; j < 16; ++j) {
-        const int g = 16 * block + j;
-        mask[j] = static_cast<std::int8_t>(g % 3 == plane ? g / 3 : 0x80);
-    }
-    return mask;
-}
-
-__m128i Load(const Mask& mask) {
+TESSAK_SSSE3 __m128i Load(const Mask<1>& mask) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask.data()));
 }
 
-struct InterleaveMasks {
-    __m128i plane[3][3]; // [block][plane]
+// The three 16-byte blocks of 16 pixels, or the masks that build them; named members rather
+// than a loop over an array, so that they stay in registers.
+struct Blocks {
+    __m128i first, second, third;
 };
 
-__attribute__((target("ssse3"))) InterleaveMasks LoadInterleaveMasks() {
-    static constexpr std::array<std::array<Mask, 3>, 3> kMasks = {
-        {{InterleaveMask(0, 0), InterleaveMask(0, 1), InterleaveMask(0, 2)},
-         {InterleaveMask(1, 0), InterleaveMask(1, 1), InterleaveMask(1, 2)},
-         {InterleaveMask(2, 0), InterleaveMask(2, 1), InterleaveMask(2, 2)}}};
-    InterleaveMasks out;
-    for (int b = 0; b < 3; ++b) {
-        for (int p = 0; p < 3; ++p)
-            out.plane[b][p] = Load(kMasks[b][p]);
-    }
-    return out;
+TESSAK_SSSE3 Blocks LoadMasks(const MaskTriple<1>& masks) {
+    return {Load(masks[0]), Load(masks[1]), Load(masks[2])};
 }
 
-// The chroma half of the three output blocks, the same for both rows of a pair.
-struct ChromaBlocks {
-    __m128i block[3];
+TESSAK_SSSE3 Blocks Spread(__m128i source, const Blocks& masks) {
+    return {_mm_shuffle_epi8(source, masks.first), _mm_shuffle_epi8(source, masks.second),
+            _mm_shuffle_epi8(source, masks.third)};
+}
+
+TESSAK_SSSE3 Blocks Merge(const Blocks& a, const Blocks& b) {
+    return {_mm_or_si128(a.first, b.first), _mm_or_si128(a.second, b.second),
+            _mm_or_si128(a.third, b.third)};
+}
+
+struct PlaneMasks {
+    Blocks luma, u, v;
 };
 
-__attribute__((target("ssse3"))) ChromaBlocks InterleaveChroma(const InterleaveMasks& m, __m128i u,
-                                                               __m128i v) {
-    ChromaBlocks out;
-    for (int b = 0; b < 3; ++b) {
-        out.block[b] =
-            _mm_or_si128(_mm_shuffle_epi8(u, m.plane[b][1]), _mm_shuffle_epi8(v, m.plane[b][2]));
-    }
-    return out;
-}
-
-__attribute__((target("ssse3"))) void StoreRow(const InterleaveMasks& m, const std::uint8_t* luma,
-                                               const ChromaBlocks& chroma, std::uint8_t* out) {
+TESSAK_SSSE3 void StoreRow(const Blocks& lumaMasks, const std::uint8_t* luma, const Blocks& chroma,
+                           std::uint8_t* out) {
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
-    for (int b = 0; b < 3; ++b) {
-        const __m128i block = _mm_or_si128(_mm_shuffle_epi8(y, m.plane[b][0]), chroma.block[b]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * b), block);
-    }
+    const Blocks b = Merge(Spread(y, lumaMasks), chroma);
+    auto* at = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(at, b.first);
+    _mm_storeu_si128(at + 1, b.second);
+    _mm_storeu_si128(at + 2, b.third);
 }
+
+TESSAK_SSSE3 __m128i LoadEight(const std::uint8_t* at) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+}
+
+// Pixels x … x + 15 of both rows, from one load of their chroma.
+TESSAK_SSSE3 void I420Block(const PlaneMasks& m, const std::uint8_t* lumaTop,
+                            const std::uint8_t* lumaBottom, const std::uint8_t* u,
+                            const std::uint8_t* v, std::uint8_t* top, std::uint8_t* bottom, int x) {
+    const Blocks chroma =
+        Merge(Spread(LoadEight(u + x / 2), m.u), Spread(LoadEight(v + x / 2), m.v));
+    StoreRow(m.luma, lumaTop + x, chroma, top + 3 * x);
+    StoreRow(m.luma, lumaBottom + x, chroma, bottom + 3 * x);
+}
+
+constexpr int kI420Block = 16;
+
+#undef TESSAK_SSSE3
 
 } // namespace
 
@@ -78,7 +74,8 @@ __attribute__((target("ssse3"))) void StoreRow(const InterleaveMasks& m, const s
 // left, so no load or store leaves the row; the tail goes pixel by pixel.
 __attribute__((target("ssse3"))) void BgrRowSsse3(const std::uint8_t* bgr, std::uint8_t* pixels,
                                                   int width) {
-    const __m128i swap = Load(kSwapFive);
+    static constexpr Mask<1> kSwap = SwapFiveMask<1>();
+    const __m128i swap = Load(kSwap);
     int x = 0;
     for (; x + 6 <= width; x += 5) {
         const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 3 * x));
@@ -87,20 +84,20 @@ __attribute__((target("ssse3"))) void BgrRowSsse3(const std::uint8_t* bgr, std::
     BgrRowPlain(bgr, pixels, x, width);
 }
 
+// A row that does not end on a block ends with one block laid over its last pixels; redoing
+// pixels is harmless because frame and image never share memory.
 __attribute__((target("ssse3"))) void
 I420RowPairSsse3(const std::uint8_t* lumaTop, const std::uint8_t* lumaBottom, const std::uint8_t* u,
                  const std::uint8_t* v, std::uint8_t* top, std::uint8_t* bottom, int width) {
-    static const InterleaveMasks masks = LoadInterleaveMasks();
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const __m128i u8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + x / 2));
-        const __m128i v8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + x / 2));
-        const ChromaBlocks chroma =
-            InterleaveChroma(masks, _mm_unpacklo_epi8(u8, u8), _mm_unpacklo_epi8(v8, v8));
-        StoreRow(masks, lumaTop + x, chroma, top + 3 * x);
-        StoreRow(masks, lumaBottom + x, chroma, bottom + 3 * x);
-    }
-    I420RowPairPlain(lumaTop, lumaBottom, u, v, top, bottom, x, width);
+    if (width < kI420Block) return I420RowPairPlain(lumaTop, lumaBottom, u, v, top, bottom, width);
+    static constexpr MaskTriple<1> kLuma = InterleaveTriple<1>(0), kU = InterleaveTriple<1>(1),
+                                   kV = InterleaveTriple<1>(2);
+    const PlaneMasks masks = {LoadMasks(kLuma), LoadMasks(kU), LoadMasks(kV)};
+    for (int x = 0; x + kI420Block <= width; x += kI420Block)
+        I420Block(masks, lumaTop, lumaBottom, u, v, top, bottom, x);
+    // Even, as the width is, so the block starts on a chroma byte.
+    if (width % kI420Block != 0)
+        I420Block(masks, lumaTop, lumaBottom, u, v, top, bottom, width - kI420Block);
 }
 
 } // namespace tessak::video
