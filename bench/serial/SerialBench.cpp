@@ -1,9 +1,11 @@
-// Serial input through a pseudo-terminal: SerialPort into a client window against a plain
-// read() loop on the same line with the same bytes, and the time from a written byte to the
-// window's handler. The line is noisy on a shared machine; compare the two over interleaved
-// repetitions (--benchmark_repetitions=10 --benchmark_enable_random_interleaving=true).
+// Serial input through a pseudo-terminal: SerialPort into a client window, and into a ProcessBuffer
+// of its own, against a plain read() loop on the same line with the same bytes; the sends to the
+// window alone; and the time from a written byte to the window's handler. The figures move with
+// the machine's load; compare the cases over interleaved repetitions
+// (--benchmark_repetitions=6 --benchmark_enable_random_interleaving=true).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <termios.h>
@@ -82,6 +84,48 @@ void BM_SerialPortToWindow(benchmark::State& state) {
 // The argument is the read buffer's size: every chunk costs a send to the window's thread and
 // back, so larger buffers spread that over more bytes.
 BENCHMARK(BM_SerialPortToWindow)
+    ->Arg(bufferSize)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Chunks handled on the reader thread itself, as a class that replaces ProcessBuffer has them:
+// the port's own cost, without the sends to a window.
+class CountingPort : public SerialPort {
+public:
+    CountingPort() : enough_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
+    ~CountingPort() override {
+        Close();
+        CloseHandle(enough_);
+    }
+    void ProcessBuffer(char* bytes, int count) override {
+        benchmark::DoNotOptimize(bytes[count]);
+        received_ += static_cast<std::size_t>(count);
+        if (received_ >= target_) SetEvent(enough_);
+    }
+    // Handled bytes wanted: `bytes` more than so far; set before they are written.
+    void Expect(std::size_t bytes) { target_ = received_ + bytes; }
+    bool WaitForExpected() { return WaitForSingleObject(enough_, 60'000) == WAIT_OBJECT_0; }
+
+private:
+    HANDLE enough_;
+    std::atomic<std::size_t> received_{0};
+    std::atomic<std::size_t> target_{0};
+};
+
+void BM_SerialPortToProcessBuffer(benchmark::State& state) {
+    const PseudoTerminal& pty = Line();
+    CountingPort port;
+    port.Open(pty.SlavePath().c_str(), 115200, nullptr, 0, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        port.Expect(burstBytes);
+        std::thread writer(WriteBurst, std::cref(pty), burstBytes);
+        if (!port.WaitForExpected()) state.SkipWithError("the burst did not arrive");
+        writer.join();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burstBytes));
+}
+BENCHMARK(BM_SerialPortToProcessBuffer)
     ->Arg(bufferSize)
     ->Arg(65536)
     ->Unit(benchmark::kMillisecond)
