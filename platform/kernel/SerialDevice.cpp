@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -236,6 +237,9 @@ BOOL SerialDevice::Cancel(const OVERLAPPED* overlapped) {
 }
 
 void SerialDevice::Run() {
+    // The kernel may otherwise end a sleep up to 50 us after its deadline, which the 2 ms
+    // interval timeouts of serial readers would feel.
+    prctl(PR_SET_TIMERSLACK, 1UL);
     std::vector<char> bytes(lineChunk);
     LineInput input;
     for (;;) {
