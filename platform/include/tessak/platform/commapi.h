@@ -16,6 +16,10 @@
 // closed) fails every pending and later wait and read with ERROR_DEVICE_NOT_CONNECTED; bytes that
 // had arrived before are still delivered first.
 //
+// Received bytes are taken from the line as they arrive, into the port's input queue of 64 KiB,
+// whether or not a read is pending, and reads take them from there in order. While the queue is
+// full, the terminal's own buffer and then its flow control hold the line back.
+//
 // Thread safety: every function may be called from any thread, and one port from several.
 #pragma once
 
