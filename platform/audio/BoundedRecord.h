@@ -20,7 +20,17 @@ class BoundedRecord {
 public:
     explicit BoundedRecord(std::size_t limit) : limit_(limit) {}
 
-    void Add(const T& entry) { Add(&entry, 1); }
+    // One entry, as a device records each request: no more than a vector's push_back.
+    void Add(const T& entry) {
+        if (ring_.size() < limit_) {
+            if (ring_.size() == ring_.capacity()) Reserve(ring_.size() + 1);
+            ring_.push_back(entry);
+        } else if (limit_ > 0) {
+            ring_[oldest_] = entry;
+            oldest_ = oldest_ + 1 == limit_ ? 0 : oldest_ + 1;
+        }
+        ++total_;
+    }
 
     // Appends `count` entries copied from `data`, which need not be aligned for T (a wave buffer
     // is any char array). Of a run longer than the limit only its tail is stored.
@@ -55,13 +65,17 @@ public:
     std::uint64_t Total() const { return total_; }
 
 private:
-    // Appends while the ring is not yet full, growing its capacity geometrically up to the limit.
+    // Appends while the ring is not yet full.
     void Grow(std::size_t count, const char* from) {
         const std::size_t size = ring_.size();
-        if (ring_.capacity() < size + count)
-            ring_.reserve(std::min(limit_, std::max(size + count, 2 * ring_.capacity())));
+        if (ring_.capacity() < size + count) Reserve(size + count);
         ring_.resize(size + count);
         if (count > 0) std::memcpy(ring_.data() + size, from, count * sizeof(T));
+    }
+
+    // Grows the capacity geometrically, never past the limit.
+    void Reserve(std::size_t needed) {
+        ring_.reserve(std::min(limit_, std::max(needed, 2 * ring_.capacity())));
     }
 
     const std::size_t limit_;
