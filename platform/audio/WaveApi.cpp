@@ -1,7 +1,10 @@
 #include "audio/WaveApi.h"
 
+#include "kernel/KernelObject.h"
+
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 namespace tessak::platform {
 namespace {
@@ -28,7 +31,42 @@ MMRESULT OpenMapped(WaveDirection direction, const OpenRequest& request,
     return result;
 }
 
+// What the handle table holds for an open device. It is the queue's only owner besides the
+// calls running on it and the per-thread entries below, so when the table lets go of it, however
+// the handle was closed, the queue is closed too.
+class WaveHandle final : public KernelObject {
+public:
+    explicit WaveHandle(std::shared_ptr<WaveQueue> queue) : queue(std::move(queue)) {}
+    ~WaveHandle() override { queue->Abandon(); } // no-op after Close
+    const std::shared_ptr<WaveQueue> queue;
+};
+
+// The wave device this thread named last. A client names the same device call after call (each
+// returned block is prepared and queued again), and a hit spares the handle table's lock and
+// search, and the reference count: the entry's own reference keeps the queue alive through the
+// call, even if another thread closes the handle meanwhile. Handle numbers are never reused, so a
+// hit names the queue the table gave out; once that queue is closed the entry is dropped and the
+// table answers, as for any closed handle.
+struct LastWaveDevice {
+    HANDLE handle = nullptr;
+    std::shared_ptr<WaveQueue> queue;
+};
+thread_local LastWaveDevice lastWaveDevice;
+
 } // namespace
+
+WaveQueue* FindWaveQueue(HANDLE device) {
+    LastWaveDevice& last = lastWaveDevice;
+    if (device && device == last.handle) {
+        if (!last.queue->Closed()) return last.queue.get();
+        last = {};
+    }
+    std::shared_ptr<KernelObject> object = LookupHandle(device);
+    // WaveHandle is final, so an exact type check stands in for a dynamic_cast.
+    if (!object || typeid(*object) != typeid(WaveHandle)) return nullptr;
+    last = {device, static_cast<WaveHandle&>(*object).queue};
+    return last.queue.get();
+}
 
 MMRESULT GetWaveCaps(WaveDirection direction, UINT_PTR id, WaveCaps& caps) {
     if (id == WAVE_MAPPER || id == static_cast<UINT_PTR>(-1)) id = 0; // the mapper's first device
@@ -57,7 +95,7 @@ MMRESULT OpenWave(WaveDirection direction, HANDLE* device, UINT id, LPCWAVEFORMA
                                               : OpenOne(direction, id, request, stream);
     if (result != MMSYSERR_NOERROR || queryOnly) return result;
     auto queue = std::make_shared<WaveQueue>(direction, std::move(stream), notify);
-    *device = AddHandle(queue);
+    *device = AddHandle(std::make_shared<WaveHandle>(queue));
     queue->Opened(*device);
     return MMSYSERR_NOERROR;
 }
@@ -65,7 +103,10 @@ MMRESULT OpenWave(WaveDirection direction, HANDLE* device, UINT id, LPCWAVEFORMA
 MMRESULT CloseWave(WaveDirection direction, HANDLE device) {
     const MMRESULT result =
         WithWave(direction, device, [](WaveQueue& queue) { return queue.Close(); });
-    if (result == MMSYSERR_NOERROR) RemoveHandle(device);
+    if (result != MMSYSERR_NOERROR) return result;
+    RemoveHandle(device);
+    // The queue is closed: this thread need not keep it any longer.
+    if (lastWaveDevice.handle == device) lastWaveDevice = {};
     return result;
 }
 

@@ -1,8 +1,6 @@
 // What waveIn… and waveOut… have in common, by direction.
 #pragma once
 
-#include <typeinfo>
-
 #include "audio/WaveQueue.h"
 
 namespace tessak::platform {
@@ -15,17 +13,18 @@ MMRESULT OpenWave(WaveDirection direction, HANDLE* device, UINT id, LPCWAVEFORMA
                   DWORD_PTR callback, DWORD flags);
 MMRESULT CloseWave(WaveDirection direction, HANDLE device);
 
+// The open wave device a handle names, of either direction; null for a closed, unknown or foreign
+// handle. The queue stays alive until this thread's next call of it. Runs twice for every block a
+// device returns.
+WaveQueue* FindWaveQueue(HANDLE device);
+
 // Runs `operation` on the queue of an open device of that direction; MMSYSERR_INVALHANDLE for
 // anything else.
-// WaveQueue is final, so an exact type check stands in for a dynamic_cast: this runs twice for
-// every block a device returns.
 template <class Operation>
 MMRESULT WithWave(WaveDirection direction, HANDLE device, Operation operation) {
-    std::shared_ptr<KernelObject> object = LookupHandle(device);
-    if (!object || typeid(*object) != typeid(WaveQueue)) return MMSYSERR_INVALHANDLE;
-    auto& queue = static_cast<WaveQueue&>(*object);
-    if (queue.Direction() != direction) return MMSYSERR_INVALHANDLE;
-    return operation(queue);
+    WaveQueue* queue = FindWaveQueue(device);
+    if (!queue || queue->Direction() != direction) return MMSYSERR_INVALHANDLE;
+    return operation(*queue);
 }
 
 // The same for an operation on a header.

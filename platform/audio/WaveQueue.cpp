@@ -35,6 +35,7 @@ UINT WaveQueue::DoneMessage() const {
 
 MMRESULT WaveQueue::Prepare(WAVEHDR& header) {
     std::lock_guard lock(mutex_);
+    if (Closed()) return MMSYSERR_INVALHANDLE;
     if (lost_) return MMSYSERR_NODRIVER;
     const DWORD flags = LoadFlags(header);
     if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
@@ -45,6 +46,7 @@ MMRESULT WaveQueue::Prepare(WAVEHDR& header) {
 
 MMRESULT WaveQueue::Unprepare(WAVEHDR& header) {
     std::lock_guard lock(mutex_);
+    if (Closed()) return MMSYSERR_INVALHANDLE;
     const DWORD flags = LoadFlags(header);
     if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
     StoreFlags(header, flags & ~WHDR_PREPARED);
@@ -53,6 +55,7 @@ MMRESULT WaveQueue::Unprepare(WAVEHDR& header) {
 
 MMRESULT WaveQueue::Add(WAVEHDR& header) {
     std::lock_guard lock(mutex_);
+    if (Closed()) return MMSYSERR_INVALHANDLE;
     const DWORD flags = LoadFlags(header);
     if (!(flags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
     if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
@@ -71,6 +74,7 @@ MMRESULT WaveQueue::Add(WAVEHDR& header) {
 
 MMRESULT WaveQueue::Start() {
     std::lock_guard lock(mutex_);
+    if (Closed()) return MMSYSERR_INVALHANDLE;
     if (lost_) return MMSYSERR_NODRIVER;
     if (!running_) {
         stream_->Begin();
@@ -82,6 +86,7 @@ MMRESULT WaveQueue::Start() {
 
 MMRESULT WaveQueue::Stop() {
     std::unique_lock lock(mutex_);
+    if (Closed()) return MMSYSERR_INVALHANDLE;
     if (!running_) return MMSYSERR_NOERROR;
     Interrupt(lock);
     running_ = false;
@@ -93,6 +98,7 @@ MMRESULT WaveQueue::Stop() {
 
 MMRESULT WaveQueue::Reset() {
     std::unique_lock lock(mutex_);
+    if (Closed()) return MMSYSERR_INVALHANDLE;
     Interrupt(lock);
     if (direction_ == WaveDirection::Input) running_ = false;
     stream_->Halt();
@@ -104,12 +110,30 @@ MMRESULT WaveQueue::Reset() {
 MMRESULT WaveQueue::Close() {
     {
         std::lock_guard lock(mutex_);
+        if (Closed()) return MMSYSERR_INVALHANDLE;
         if (!queue_.empty()) return WAVERR_STILLPLAYING;
+        closed_.store(true, std::memory_order_release);
     }
-    EndThread();
+    ReleaseDevice();
     callback_.Notify(direction_ == WaveDirection::Input ? MM_WIM_CLOSE : MM_WOM_CLOSE, self_,
                      nullptr);
     return MMSYSERR_NOERROR;
+}
+
+void WaveQueue::Abandon() {
+    {
+        std::lock_guard lock(mutex_);
+        if (Closed()) return;
+        closed_.store(true, std::memory_order_release);
+    }
+    ReleaseDevice();
+}
+
+// Every call sees the queue closed before it could reach the stream, and the thread has ended.
+void WaveQueue::ReleaseDevice() {
+    EndThread();
+    std::lock_guard lock(mutex_);
+    stream_.reset();
 }
 
 void WaveQueue::Interrupt(std::unique_lock<std::mutex>& lock) {

@@ -2,6 +2,7 @@
 // fills (input) or plays (output) them in queue order.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -10,7 +11,6 @@
 
 #include "audio/WaveCallback.h"
 #include "audio/WaveDriver.h"
-#include "kernel/KernelObject.h"
 
 namespace tessak::platform {
 
@@ -19,10 +19,13 @@ namespace tessak::platform {
 DWORD LoadFlags(const WAVEHDR& header);
 void StoreFlags(WAVEHDR& header, DWORD flags);
 
-class WaveQueue final : public KernelObject {
+// Once closed (Close, or Abandon when its handle is dropped otherwise) a queue has let go of its
+// device and thread, and refuses every call with MMSYSERR_INVALHANDLE, so a caller still holding
+// it after the handle is gone is answered as for a stale handle.
+class WaveQueue final {
 public:
     WaveQueue(WaveDirection direction, std::unique_ptr<WaveStream> stream, WaveCallback callback);
-    ~WaveQueue() override;
+    ~WaveQueue();
 
     // Starts the device thread and sends the open notification; `self` is the handle the client
     // got, passed back with every notification.
@@ -36,8 +39,13 @@ public:
     MMRESULT Start();
     MMRESULT Stop();
     MMRESULT Reset();
-    // Fails with WAVERR_STILLPLAYING while headers are queued; otherwise ends the thread.
+    // Fails with WAVERR_STILLPLAYING while headers are queued; otherwise ends the thread and
+    // releases the device.
     MMRESULT Close();
+    // Ends the thread and releases the device whatever is queued: the handle was dropped without
+    // waveInClose/waveOutClose. Queued headers are left as they are.
+    void Abandon();
+    bool Closed() const { return closed_.load(std::memory_order_acquire); }
 
 private:
     void Run();
@@ -49,10 +57,11 @@ private:
     void CompleteHead();
     void ReturnAll();
     void EndThread();
+    void ReleaseDevice();
     UINT DoneMessage() const;
 
     const WaveDirection direction_;
-    const std::unique_ptr<WaveStream> stream_;
+    std::unique_ptr<WaveStream> stream_; // released once closed
     const WaveCallback callback_;
     HANDLE self_ = nullptr;
 
@@ -65,6 +74,7 @@ private:
     bool busy_ = false; // the device thread is inside a transfer
     bool lost_ = false;
     bool closing_ = false;
+    std::atomic<bool> closed_ = false; // written under the mutex, read also without it
     Wakeup wakeup_;
     std::thread thread_;
 };

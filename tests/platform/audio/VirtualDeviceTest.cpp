@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <thread>
 
 #include "WaveTestSupport.h"
 #include "tessak/platform/virtual_audio.h"
@@ -257,6 +258,57 @@ TEST_F(VirtualDevices, ThreadCallbacksArriveAsThreadMessages) {
     waveInReset(in);
     waveInUnprepareHeader(in, &block.header, sizeof(WAVEHDR));
     EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+}
+
+// A handle names an open device of one direction only: closed (by either close function, on
+// this thread or another, right after it served this thread), foreign or of the other direction,
+// every call on it fails the same way.
+TEST_F(VirtualDevices, ClosedForeignAndOtherDirectionHandlesAreRefused) {
+    InstallVirtualWaveIn({"Mic"});
+    waveInGetNumDevs();
+    const WAVEFORMATEX format = Mono16(8000);
+    Block block(8);
+    const auto openAndUse = [&] {
+        HWAVEIN in = nullptr;
+        EXPECT_EQ(waveInOpen(&in, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+        EXPECT_EQ(waveInPrepareHeader(in, &block.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        return in;
+    };
+    const auto expectRefused = [&](HWAVEIN in, const char* why) {
+        WAVEHDR* h = &block.header;
+        const UINT n = sizeof(WAVEHDR);
+        const MMRESULT results[] = {waveInPrepareHeader(in, h, n),
+                                    waveInAddBuffer(in, h, n),
+                                    waveInStart(in),
+                                    waveInStop(in),
+                                    waveInReset(in),
+                                    waveInUnprepareHeader(in, h, n),
+                                    waveInClose(in)};
+        for (std::size_t i = 0; i < std::size(results); ++i)
+            EXPECT_EQ(results[i], MMSYSERR_INVALHANDLE) << why << ", call " << i;
+    };
+
+    HWAVEIN in = openAndUse();
+    EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+    expectRefused(in, "closed");
+
+    in = openAndUse();
+    std::thread([in] { EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR); }).join();
+    expectRefused(in, "closed by another thread");
+
+    in = openAndUse();
+    EXPECT_TRUE(CloseHandle(in));
+    expectRefused(in, "closed as a kernel handle");
+
+    expectRefused(reinterpret_cast<HWAVEIN>(event_), "an event");
+
+    in = openAndUse();
+    const auto asOutput = reinterpret_cast<HWAVEOUT>(in);
+    EXPECT_EQ(waveOutPrepareHeader(asOutput, &block.header, sizeof(WAVEHDR)), MMSYSERR_INVALHANDLE);
+    EXPECT_EQ(waveOutWrite(asOutput, &block.header, sizeof(WAVEHDR)), MMSYSERR_INVALHANDLE);
+    EXPECT_EQ(waveOutReset(asOutput), MMSYSERR_INVALHANDLE);
+    EXPECT_EQ(waveOutClose(asOutput), MMSYSERR_INVALHANDLE);
+    EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR); // the input device is still open as such
 }
 
 TEST_F(VirtualDevices, FunctionCallbacksAreRefused) {
