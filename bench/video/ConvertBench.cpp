@@ -38,14 +38,24 @@ void Convert(benchmark::State& state, DWORD format, std::size_t frameBytes) {
 using FrameLoop = void (*)(const tessak::video::RowKernels&, const std::uint8_t*, int, int,
                            IntelImg&);
 
-// The frame loop alone, over a frame in a buffer as large as VideoStream's.
+// One frame buffer as large as VideoStream's and one image for every kernel set, so that the sets
+// meet the same alignments.
+struct SharedFrame {
+    std::vector<BYTE> frame = Noise(VideoStream::kFrameBufferBytes);
+    IntelImg image{kWidth, kHeight};
+};
+
+SharedFrame& Shared() {
+    static SharedFrame shared;
+    return shared;
+}
+
+// The frame loop alone.
 void ConvertWith(benchmark::State& state, const tessak::video::RowKernels& kernels, FrameLoop loop,
                  std::size_t frameBytes) {
-    std::vector<BYTE> frame = Noise(frameBytes);
-    frame.resize(VideoStream::kFrameBufferBytes);
-    IntelImg image(kWidth, kHeight);
+    SharedFrame& shared = Shared();
     for (auto _ : state) {
-        loop(kernels, frame.data(), kWidth, kHeight, image);
+        loop(kernels, shared.frame.data(), kWidth, kHeight, shared.image);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frameBytes));
