@@ -99,4 +99,15 @@ inline ::Window FindByName(Display* display, const std::string& name) {
     return found;
 }
 
+// Asks a window to close as a window manager does (WM_DELETE_WINDOW).
+inline void SendCloseRequest(Display* display, ::Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, window, False, NoEventMask, &event);
+}
+
 } // namespace tessak::testing

@@ -6,6 +6,7 @@
 #include "tessak/platform/windows.h"
 
 using tessak::testing::FindByName;
+using tessak::testing::SendCloseRequest;
 
 namespace {
 
@@ -90,13 +91,7 @@ TEST_F(X11Display, ADeleteRequestReachesTheWindowAsWmClose) {
     backend->Sync();
     const ::Window shown = FindByName(viewer, "closable");
     ASSERT_NE(shown, 0u);
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = shown;
-    request.xclient.message_type = XInternAtom(viewer, "WM_PROTOCOLS", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = static_cast<long>(XInternAtom(viewer, "WM_DELETE_WINDOW", False));
-    XSendEvent(viewer, shown, False, NoEventMask, &request);
+    SendCloseRequest(viewer, shown);
     XSync(viewer, False);
     backend->Sync();
     MSG msg{};

@@ -13,6 +13,7 @@
 #include "windows/MessageBoxLayout.h"
 
 using tessak::testing::FindByName;
+using tessak::testing::SendCloseRequest;
 
 namespace {
 
@@ -113,13 +114,7 @@ protected:
     }
 
     void Close(::Window box) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = box;
-        event.xclient.message_type = XInternAtom(viewer, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(viewer, "WM_DELETE_WINDOW", False));
-        XSendEvent(viewer, box, False, NoEventMask, &event);
+        SendCloseRequest(viewer, box);
         XFlush(viewer);
     }
 };
