@@ -1,5 +1,6 @@
 #include "drawing/X11Display.h"
 
+#include "drawing/SigpipeGuard.h"
 #include "drawing/X11MessageBox.h"
 #include "tessak/platform/kernel.h"
 #include "tessak/platform/winuser.h"
@@ -7,6 +8,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -249,18 +251,43 @@ struct X11Display::State {
         }
     }
 
-    // Waits for the server's events (or the wake-up at the end) without holding the lock.
+    void Wake() { [[maybe_unused]] const ssize_t written = write(wakeWrite, "x", 1); }
+
+    // Waits for the server's events (or a wake-up) without holding the lock.
     void RunEvents() {
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeRead, POLLIN, 0}};
         for (;;) {
             {
-                std::lock_guard lock(mutex);
+                const Hold hold(*this);
                 HandleEvents();
                 if (stopping || lost) return;
             }
             if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+            char drained[64];
+            if (fds[1].revents & POLLIN)
+                while (read(wakeRead, drained, sizeof drained) > 0) {
+                }
         }
     }
+
+    // The display for one caller. Xlib reads the server's events whenever it finds them while
+    // writing requests, and events it read for another thread would wait in its queue while
+    // the event thread sleeps on the socket: that thread is woken for them. A server that has
+    // gone would end the program with SIGPIPE on the next write; the guard keeps it off.
+    class Hold {
+    public:
+        explicit Hold(State& state) : state_(state), lock_(state.mutex) {}
+        ~Hold() {
+            if (!state_.lost && XEventsQueued(state_.display, QueuedAlready) > 0) state_.Wake();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        SigpipeGuard quiet_;
+        State& state_;
+        std::lock_guard<std::mutex> lock_;
+    };
 };
 
 namespace {
@@ -291,6 +318,7 @@ bool HasTrueColour(Display* display) {
 
 std::unique_ptr<X11Display> X11Display::Open(const char* displayName) {
     if (displayName == nullptr || *displayName == '\0') return nullptr;
+    const SigpipeGuard quiet;
     auto state = std::make_unique<State>();
     state->display = XOpenDisplay(displayName);
     if (state->display == nullptr) return nullptr;
@@ -298,7 +326,7 @@ std::unique_ptr<X11Display> X11Display::Open(const char* displayName) {
     XSetIOErrorHandler(IgnoreConnectionError);
     XSetIOErrorExitHandler(state->display, MarkLost, state.get());
     int wake[2];
-    if (!HasTrueColour(state->display) || pipe(wake) != 0) {
+    if (!HasTrueColour(state->display) || pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         XCloseDisplay(state->display);
         return nullptr;
     }
@@ -318,11 +346,12 @@ X11Display::X11Display(std::unique_ptr<State> state) : state_(std::move(state)) 
 
 X11Display::~X11Display() {
     {
-        std::lock_guard lock(state_->mutex);
+        const State::Hold hold(*state_);
         state_->stopping = true;
     }
-    [[maybe_unused]] const ssize_t written = write(state_->wakeWrite, "x", 1);
+    state_->Wake();
     state_->events.join();
+    const SigpipeGuard quiet;
     for (auto& [xWindow, pending] : state_->boxes)
         state_->Dispose(std::move(pending->box));
     if (state_->lost) {
@@ -343,7 +372,7 @@ X11Display::~X11Display() {
 
 void X11Display::WindowCreated(HWND window, const RECT& windowRect, const RECT& clientRect,
                                const std::string& caption) {
-    std::lock_guard lock(state_->mutex);
+    const State::Hold hold(*state_);
     if (state_->lost) return;
     Display* display = state_->display;
     Mirror& mirror = state_->mirrors[window];
@@ -370,7 +399,7 @@ void X11Display::WindowCreated(HWND window, const RECT& windowRect, const RECT& 
 }
 
 void X11Display::WindowDestroyed(HWND window) {
-    std::lock_guard lock(state_->mutex);
+    const State::Hold hold(*state_);
     Mirror* mirror = state_->Find(window);
     if (mirror == nullptr) return;
     XDestroyWindow(state_->display, mirror->xWindow);
@@ -380,7 +409,7 @@ void X11Display::WindowDestroyed(HWND window) {
 }
 
 void X11Display::WindowMoved(HWND window, const RECT& windowRect, const RECT& clientRect) {
-    std::lock_guard lock(state_->mutex);
+    const State::Hold hold(*state_);
     Mirror* mirror = state_->Find(window);
     if (mirror == nullptr) return;
     state_->Resize(*mirror, windowRect, clientRect);
@@ -392,7 +421,7 @@ void X11Display::WindowMoved(HWND window, const RECT& windowRect, const RECT& cl
 }
 
 void X11Display::WindowShown(HWND window, bool visible) {
-    std::lock_guard lock(state_->mutex);
+    const State::Hold hold(*state_);
     Mirror* mirror = state_->Find(window);
     if (mirror == nullptr) return;
     if (visible) {
@@ -404,7 +433,7 @@ void X11Display::WindowShown(HWND window, bool visible) {
 }
 
 void X11Display::WindowCaptioned(HWND window, const std::string& caption) {
-    std::lock_guard lock(state_->mutex);
+    const State::Hold hold(*state_);
     Mirror* mirror = state_->Find(window);
     if (mirror == nullptr) return;
     mirror->caption = caption;
@@ -414,7 +443,7 @@ void X11Display::WindowCaptioned(HWND window, const std::string& caption) {
 }
 
 void X11Display::SurfaceChanged(HWND window, const Surface& surface, const RECT& area) {
-    std::lock_guard lock(state_->mutex);
+    const State::Hold hold(*state_);
     Mirror* mirror = state_->Find(window);
     if (mirror == nullptr) return;
     state_->DrawClient(*mirror, state_->CopyPixels(*mirror, surface, area));
@@ -428,12 +457,12 @@ std::optional<int> X11Display::ShowMessageBox(const MessageBoxRequest& request) 
     if (HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
         std::shared_ptr<PendingBox> pending;
         {
-            std::lock_guard lock(state_->mutex);
+            const State::Hold hold(*state_);
             pending = state_->OpenBox(request, owner, done);
         }
         if (pending) {
             WaitForSingleObjectServingSends(done, INFINITE);
-            std::lock_guard lock(state_->mutex);
+            const State::Hold hold(*state_);
             answer = pending->answer;
             state_->CloseBox(*pending);
         }
@@ -446,7 +475,7 @@ std::optional<int> X11Display::ShowMessageBox(const MessageBoxRequest& request) 
 // The server sends the events a request causes (exposures after mapping, say) before it
 // answers the round trip, so handling them here leaves nothing of it undrawn.
 void X11Display::Sync() {
-    std::lock_guard lock(state_->mutex);
+    const State::Hold hold(*state_);
     if (!state_->lost) XSync(state_->display, False);
     state_->HandleEvents();
     if (!state_->lost) XSync(state_->display, False);
