@@ -8,6 +8,19 @@ namespace tessak::platform {
 MMRESULT GetWaveCaps(WaveDirection direction, UINT_PTR id, WaveCaps& caps);
 // Copies the name into a capabilities' szPname, cut to fit.
 void CopyProductName(const std::string& name, CHAR (&target)[MAXPNAMELEN]);
+
+// Fills a WAVEINCAPSA or WAVEOUTCAPSA: the device's name, cut to fit, its formats, one channel.
+template <class Caps>
+MMRESULT FillWaveCaps(WaveDirection direction, UINT_PTR id, Caps* caps, UINT size) {
+    if (!caps || size < sizeof(Caps)) return MMSYSERR_INVALPARAM;
+    WaveCaps found;
+    if (MMRESULT failed = GetWaveCaps(direction, id, found)) return failed;
+    *caps = Caps{};
+    CopyProductName(found.name, caps->szPname);
+    caps->dwFormats = found.formats;
+    caps->wChannels = 1;
+    return MMSYSERR_NOERROR;
+}
 MMRESULT GetWaveErrorText(MMRESULT result, LPSTR text, UINT size);
 MMRESULT OpenWave(WaveDirection direction, HANDLE* device, UINT id, LPCWAVEFORMATEX format,
                   DWORD_PTR callback, DWORD flags);

@@ -15,14 +15,7 @@ UINT waveInGetNumDevs() {
 }
 
 MMRESULT waveInGetDevCapsA(UINT_PTR deviceId, LPWAVEINCAPSA caps, UINT size) {
-    if (!caps || size < sizeof(WAVEINCAPSA)) return MMSYSERR_INVALPARAM;
-    WaveCaps found;
-    if (MMRESULT failed = GetWaveCaps(kIn, deviceId, found)) return failed;
-    *caps = WAVEINCAPSA{};
-    CopyProductName(found.name, caps->szPname);
-    caps->dwFormats = found.formats;
-    caps->wChannels = 1;
-    return MMSYSERR_NOERROR;
+    return FillWaveCaps(kIn, deviceId, caps, size);
 }
 
 MMRESULT waveInGetErrorTextA(MMRESULT result, LPSTR text, UINT size) {

@@ -15,14 +15,7 @@ UINT waveOutGetNumDevs() {
 }
 
 MMRESULT waveOutGetDevCapsA(UINT_PTR deviceId, LPWAVEOUTCAPSA caps, UINT size) {
-    if (!caps || size < sizeof(WAVEOUTCAPSA)) return MMSYSERR_INVALPARAM;
-    WaveCaps found;
-    if (MMRESULT failed = GetWaveCaps(kOut, deviceId, found)) return failed;
-    *caps = WAVEOUTCAPSA{};
-    CopyProductName(found.name, caps->szPname);
-    caps->dwFormats = found.formats;
-    caps->wChannels = 1;
-    return MMSYSERR_NOERROR;
+    return FillWaveCaps(kOut, deviceId, caps, size);
 }
 
 MMRESULT waveOutGetErrorTextA(MMRESULT result, LPSTR text, UINT size) {
