@@ -1,6 +1,8 @@
 #include "windows/Messages.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "kernel/Waitable.h"
 #include "windows/WindowTable.h"
@@ -13,7 +15,10 @@ struct Target {
     DWORD threadId = 0;
 };
 
-std::optional<Target> TargetOf(HWND window) {
+// What `read` takes from the window under the table's lock; nothing (with
+// ERROR_INVALID_WINDOW_HANDLE) when there is no such window.
+template <class Read>
+auto ReadWindow(HWND window, Read read) -> std::optional<decltype(read(std::declval<Window&>()))> {
     WindowTable& table = Windows();
     std::lock_guard lock(table.Mutex());
     Window* found = table.Find(window);
@@ -21,7 +26,11 @@ std::optional<Target> TargetOf(HWND window) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return std::nullopt;
     }
-    return Target{found->queue, found->threadId};
+    return read(*found);
+}
+
+std::optional<Target> TargetOf(HWND window) {
+    return ReadWindow(window, [](Window& found) { return Target{found.queue, found.threadId}; });
 }
 
 // What a send needs, in one lookup: the procedure to call directly when the window is the
@@ -33,15 +42,11 @@ struct SendTarget {
 };
 
 std::optional<SendTarget> SendTargetOf(HWND window) {
-    WindowTable& table = Windows();
-    std::lock_guard lock(table.Mutex());
-    Window* found = table.Find(window);
-    if (!found) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return std::nullopt;
-    }
-    if (found->threadId == GetCurrentThreadId()) return SendTarget{true, found->procedure, nullptr};
-    return SendTarget{false, nullptr, found->queue};
+    return ReadWindow(window, [](Window& found) {
+        if (found.threadId == GetCurrentThreadId())
+            return SendTarget{true, found.procedure, nullptr};
+        return SendTarget{false, nullptr, found.queue};
+    });
 }
 
 // Waits for the answer, serving sends addressed to the calling thread meanwhile, so that two
