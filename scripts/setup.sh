@@ -23,6 +23,19 @@ packages=(
   imagemagick
   socat
   python3-serial
+  libfreetype-dev
+  libfontconfig-dev
+  fonts-dejavu-core
+  fonts-liberation
+  libjpeg-dev
+  sox
+  dpkg-dev
+  fakeroot
+  openbox
+  xdotool
+  libxtst-dev
+  gcovr
+  libclang-rt-14-dev
 )
 
 missing=()
