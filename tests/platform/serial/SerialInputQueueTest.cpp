@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kernel/SerialInputQueue.h"
+#include "serial/SerialInputQueue.h"
 
 namespace {
 

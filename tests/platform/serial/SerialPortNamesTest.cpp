@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PseudoTerminal.h"
-#include "kernel/SerialPortNames.h"
+#include "serial/SerialPortNames.h"
 
 namespace {
 

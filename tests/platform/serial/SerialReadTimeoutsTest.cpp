@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kernel/SerialReadTimeouts.h"
+#include "serial/SerialReadTimeouts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kernel/SerialInputQueue.h"
+#include "serial/SerialInputQueue.h"
 
 #include <algorithm>
 #include <cstring>

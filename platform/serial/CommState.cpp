@@ -1,4 +1,4 @@
-#include "kernel/CommState.h"
+#include "serial/CommState.h"
 
 namespace tessak::platform {
 namespace {

@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "kernel/SerialFile.h"
+#include "serial/SerialFile.h"
 #include "tessak/platform/commapi.h"
 
 using tessak::platform::SerialFile;

@@ -1,4 +1,4 @@
-#include "kernel/SerialPortNames.h"
+#include "serial/SerialPortNames.h"
 
 #include <cctype>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "kernel/SerialLine.h"
+#include "serial/SerialLine.h"
 
 namespace tessak::platform {
 namespace {

@@ -1,9 +1,9 @@
-#include "kernel/SerialFile.h"
+#include "serial/SerialFile.h"
 
 #include <cerrno>
 
-#include "kernel/CommState.h"
-#include "kernel/SerialPortNames.h"
+#include "serial/CommState.h"
+#include "serial/SerialPortNames.h"
 
 namespace tessak::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "kernel/SerialDevice.h"
+#include "serial/SerialDevice.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kernel/FileObject.h"
-#include "kernel/SerialLine.h"
+#include "serial/SerialLine.h"
 
 namespace tessak::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "kernel/SerialReadTimeouts.h"
+#include "serial/SerialReadTimeouts.h"
 
 #include <algorithm>
 

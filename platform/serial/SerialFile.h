@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "kernel/FileObject.h"
-#include "kernel/SerialDevice.h"
+#include "serial/SerialDevice.h"
 #include "tessak/platform/commapi.h"
 
 namespace tessak::platform {

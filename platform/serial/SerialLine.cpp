@@ -1,4 +1,4 @@
-#include "kernel/SerialLine.h"
+#include "serial/SerialLine.h"
 
 // termios2 carries any baud rate (BOTHER); it comes from the kernel's own header, which must not
 // meet the C library's <termios.h> in one file.

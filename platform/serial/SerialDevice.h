@@ -16,8 +16,8 @@
 #include <optional>
 #include <thread>
 
-#include "kernel/SerialInputQueue.h"
-#include "kernel/SerialReadTimeouts.h"
+#include "serial/SerialInputQueue.h"
+#include "serial/SerialReadTimeouts.h"
 #include "tessak/platform/commapi.h"
 
 namespace tessak::platform {

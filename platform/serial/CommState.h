@@ -1,7 +1,7 @@
 // The DCB's line settings in terms of the terminal line.
 #pragma once
 
-#include "kernel/SerialLine.h"
+#include "serial/SerialLine.h"
 #include "tessak/platform/commapi.h"
 
 namespace tessak::platform {
