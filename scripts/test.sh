@@ -3,7 +3,7 @@
 #   scripts/test.sh                 the normal build, in build/
 #   scripts/test.sh --sanitize      AddressSanitizer + UndefinedBehaviorSanitizer, in build-asan/
 #   scripts/test.sh --thread        ThreadSanitizer, in build-tsan/
-# Extra arguments after -- go to ctest (e.g. -- -R Serial).
+# Extra arguments after -- go to ctest (e.g. -- -R Serial); TESSAK_JOBS sets the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,8 +18,9 @@ esac
 
 scripts/setup.sh
 cmake -S . -B "$build" "${common[@]}" "${cmake_args[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+jobs=${TESSAK_JOBS:-$(nproc)}
+cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp}
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
+ctest --test-dir "$build" --output-on-failure -j"$jobs" "$@"
