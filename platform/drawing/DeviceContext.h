@@ -9,11 +9,21 @@
 
 namespace tessak::platform {
 
+class FontFace;
+
 struct DeviceContext {
     std::shared_ptr<Window> window;
     RECT dirty{};                 // what changed since the context was handed out
     std::atomic<bool> open{true}; // false once released, from whichever thread
     void MarkDirty(const RECT& area);
+
+    // What a new context draws text with; the owning thread's alone.
+    HGDIOBJ font = GetStockObject(SYSTEM_FONT);
+    HGDIOBJ brush = GetStockObject(WHITE_BRUSH);
+    std::shared_ptr<const FontFace> face; // the font's, found when text first needs it
+    COLORREF textColour = RGB(0, 0, 0);
+    COLORREF backgroundColour = RGB(255, 255, 255);
+    int backgroundMode = OPAQUE;
 };
 
 // A new context on the window's client area; null (with the last error set) when the window is

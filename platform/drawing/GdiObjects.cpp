@@ -4,13 +4,15 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "drawing/Fonts.h"
+
 namespace tessak::platform {
 namespace {
 
 // System colour brushes are the numbers COLOR_xxx + 1; stock brushes sit just above them;
 // solid brushes are numbered from 0x30000 on, in steps of 2 and never reused.
 constexpr ULONG_PTR kSystemBrushLimit = 32;
-constexpr ULONG_PTR kStockBase = 0x100;
+constexpr ULONG_PTR kStockBase = kStockObjectBase;
 constexpr std::array<std::optional<COLORREF>, 6> kStockColours{
     RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
     RGB(64, 64, 64),    RGB(0, 0, 0),       std::nullopt};
@@ -50,6 +52,10 @@ bool IsStock(ULONG_PTR number) {
     return number >= kStockBase && number < kStockBase + kStockColours.size();
 }
 
+bool IsStockObject(ULONG_PTR number) {
+    return number >= kStockBase && number < kStockBase + kStockObjectCount;
+}
+
 } // namespace
 
 std::optional<COLORREF> BrushColour(HBRUSH brush) {
@@ -58,6 +64,12 @@ std::optional<COLORREF> BrushColour(HBRUSH brush) {
     if (number <= kSystemBrushLimit) return GetSysColor(static_cast<int>(number - 1));
     if (IsStock(number)) return kStockColours[number - kStockBase];
     return Brushes().Find(number);
+}
+
+bool IsBrush(HGDIOBJ object) {
+    const auto number = reinterpret_cast<ULONG_PTR>(object);
+    if (number == 0) return false;
+    return number <= kSystemBrushLimit || IsStock(number) || Brushes().Find(number);
 }
 
 COLORREF BackgroundColour(HBRUSH classBrush) {
@@ -74,14 +86,15 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 
 BOOL DeleteObject(HGDIOBJ object) {
     const auto number = reinterpret_cast<ULONG_PTR>(object);
-    if (number != 0 && (number <= tp::kSystemBrushLimit || tp::IsStock(number))) return TRUE;
-    if (tp::Brushes().Remove(number)) return TRUE;
+    if (number != 0 && (number <= tp::kSystemBrushLimit || tp::IsStockObject(number))) return TRUE;
+    if (tp::Brushes().Remove(number) || tp::DeleteFontObject(object)) return TRUE;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
 }
 
 HGDIOBJ GetStockObject(int object) {
-    if (object < 0 || static_cast<std::size_t>(object) >= tp::kStockColours.size()) {
+    const bool brush = object >= 0 && static_cast<std::size_t>(object) < tp::kStockColours.size();
+    if (!brush && !tp::IsStockFontIndex(object)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

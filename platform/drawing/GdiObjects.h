@@ -1,4 +1,4 @@
-// Brushes: what colour a brush handle paints with.
+// Brushes (what colour a brush handle paints with) and the numbers of stock objects.
 #pragma once
 
 #include <optional>
@@ -6,6 +6,13 @@
 #include "tessak/platform/wingdi.h"
 
 namespace tessak::platform {
+
+// GetStockObject(i) is kStockObjectBase + i, for brushes and fonts alike.
+inline constexpr ULONG_PTR kStockObjectBase = 0x100;
+inline constexpr ULONG_PTR kStockObjectCount = 18;
+
+// A brush handle that is still valid (system colour, stock or made, not deleted).
+bool IsBrush(HGDIOBJ object);
 
 // The brush's colour; nullopt for the null brush, a deleted brush or no brush.
 std::optional<COLORREF> BrushColour(HBRUSH brush);

@@ -26,48 +26,6 @@ bool Has(std::span<const MessageBoxButton> buttons, int id) {
                        [id](const MessageBoxButton& b) { return b.id == id; });
 }
 
-// The longest start of `line` that fits (at least one character of a line that has any). The
-// search first doubles its step, so a long text costs about its length in measuring, not that
-// length for every line it makes.
-std::size_t LongestFit(std::string_view line, int maxWidth, const TextWidth& widthOf) {
-    std::size_t fits = line.empty() ? 0 : 1, wider = 2;
-    while (wider <= line.size() && widthOf(line.substr(0, wider)) <= maxWidth) {
-        fits = wider;
-        wider *= 2;
-    }
-    wider = std::min(wider, line.size() + 1);
-    while (wider - fits > 1) {
-        const std::size_t middle = fits + (wider - fits) / 2;
-        if (widthOf(line.substr(0, middle)) <= maxWidth)
-            fits = middle;
-        else
-            wider = middle;
-    }
-    return fits;
-}
-
-void BreakLine(std::string_view line, int maxWidth, const TextWidth& widthOf,
-               std::vector<std::string>& lines) {
-    do {
-        std::size_t take = LongestFit(line, maxWidth, widthOf);
-        std::size_t next = take;
-        if (take < line.size()) {
-            // Break at the last run of spaces that keeps the line within the width; the
-            // spaces of the break end no line and start none.
-            const std::size_t space = line.rfind(' ', take);
-            const std::size_t end = line.find_last_not_of(' ', space);
-            if (space != std::string_view::npos && end != std::string_view::npos) {
-                take = end + 1;
-                next = space;
-            }
-            while (next < line.size() && line[next] == ' ')
-                ++next;
-        }
-        lines.emplace_back(line.substr(0, take));
-        line.remove_prefix(next);
-    } while (!line.empty());
-}
-
 } // namespace
 
 std::span<const MessageBoxButton> ButtonsOf(UINT style) {
@@ -90,15 +48,8 @@ int EscapeButton(UINT style) {
 std::vector<std::string> BreakIntoLines(std::string_view text, int maxWidth,
                                         const TextWidth& widthOf) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        BreakLine(text.substr(start, end == std::string_view::npos ? end : end - start), maxWidth,
-                  widthOf, lines);
-        if (end == std::string_view::npos) break;
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        if (start == text.size()) break;
-    }
+    for (const TextSpan& line : BreakLines(text, maxWidth, widthOf))
+        lines.emplace_back(text.substr(line.start, line.length));
     return lines;
 }
 

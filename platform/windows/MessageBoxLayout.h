@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/LineBreaking.h"
 #include "tessak/platform/types.h"
 
 namespace tessak::platform {
@@ -30,7 +31,6 @@ int EscapeButton(UINT style);
 // The text as shown: one line per line end (CR LF, LF or CR alone; a line end at the very end
 // adds no empty line), each line broken at spaces (or anywhere in a word wider than the box)
 // so that no line is wider than `maxWidth` as `widthOf` measures it.
-using TextWidth = std::function<int(std::string_view)>;
 std::vector<std::string> BreakIntoLines(std::string_view text, int maxWidth,
                                         const TextWidth& widthOf);
 

@@ -1,0 +1,154 @@
+// The text state of a device context, text metrics and extents, and TextOutA.
+#include "drawing/DeviceContext.h"
+#include "drawing/Fonts.h"
+#include "drawing/GdiObjects.h"
+#include "drawing/TextContext.h"
+#include "drawing/TextRenderer.h"
+
+#include <utility>
+
+namespace tp = tessak::platform;
+
+namespace tessak::platform {
+
+const FontFace* FaceOfContext(DeviceContext& context) {
+    if (!context.face) context.face = FaceOfFont(context.font);
+    return context.face.get();
+}
+
+std::optional<TextTarget> TextTargetOf(HDC dc) {
+    DeviceContext* context = UsableDeviceContext(dc);
+    if (!context) return std::nullopt;
+    const FontFace* face = FaceOfContext(*context);
+    if (!face) return std::nullopt;
+    return TextTarget{context, face};
+}
+
+TextInk InkOf(const TextTarget& target) {
+    const auto font = LogFontOf(target.context->font);
+    return TextInk{target.context->textColour, font && font->lfUnderline != 0,
+                   font && font->lfStrikeOut != 0};
+}
+
+RECT DrawLineAt(const TextTarget& target, POINT origin, std::string_view text, const RECT& clip) {
+    DeviceContext& context = *target.context;
+    Surface& surface = context.window->surface;
+    RECT changed{};
+    if (context.backgroundMode == OPAQUE) {
+        changed = Intersection(Intersection(TextCell(*target.face, origin, text), clip),
+                               surface.Bounds());
+        surface.Fill(changed, context.backgroundColour);
+    }
+    const RECT drawn = DrawTextLine(surface, *target.face, origin, text, InkOf(target), clip);
+    context.MarkDirty(changed);
+    context.MarkDirty(drawn);
+    return drawn;
+}
+
+std::string_view TextOf(LPCSTR text, int count) {
+    if (!text) return {};
+    return count < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(count));
+}
+
+} // namespace tessak::platform
+
+namespace {
+
+template <typename Value, typename Field>
+Value Exchange(HDC dc, Field tp::DeviceContext::*field, Value value, Value failed) {
+    tp::DeviceContext* context = tp::UsableDeviceContext(dc);
+    if (!context) return failed;
+    const Value previous = static_cast<Value>(context->*field);
+    context->*field = value;
+    return previous;
+}
+
+template <typename Value, typename Field>
+Value Read(HDC dc, Field tp::DeviceContext::*field, Value failed) {
+    tp::DeviceContext* context = tp::UsableDeviceContext(dc);
+    return context ? static_cast<Value>(context->*field) : failed;
+}
+
+} // namespace
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    tp::DeviceContext* context = tp::UsableDeviceContext(dc);
+    if (!context) return nullptr;
+    HGDIOBJ previous = nullptr;
+    if (tp::IsFontObject(object)) {
+        previous = std::exchange(context->font, object);
+        context->face = nullptr;
+    } else if (tp::IsBrush(object)) {
+        previous = std::exchange(context->brush, object);
+    } else {
+        SetLastError(ERROR_INVALID_HANDLE);
+    }
+    return previous;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF colour) {
+    return Exchange(dc, &tp::DeviceContext::textColour, colour & 0x00FFFFFF, CLR_INVALID);
+}
+COLORREF GetTextColor(HDC dc) {
+    return Read(dc, &tp::DeviceContext::textColour, CLR_INVALID);
+}
+COLORREF SetBkColor(HDC dc, COLORREF colour) {
+    return Exchange(dc, &tp::DeviceContext::backgroundColour, colour & 0x00FFFFFF, CLR_INVALID);
+}
+COLORREF GetBkColor(HDC dc) {
+    return Read(dc, &tp::DeviceContext::backgroundColour, CLR_INVALID);
+}
+
+int SetBkMode(HDC dc, int mode) {
+    if (mode != OPAQUE && mode != TRANSPARENT) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return Exchange(dc, &tp::DeviceContext::backgroundMode, mode, 0);
+}
+int GetBkMode(HDC dc) {
+    return Read(dc, &tp::DeviceContext::backgroundMode, 0);
+}
+
+BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
+    const auto target = tp::TextTargetOf(dc);
+    if (!target || !metrics) return FALSE;
+    const tp::FaceMetrics& m = target->face->Metrics();
+    const auto font = tp::LogFontOf(target->context->font);
+    *metrics = TEXTMETRICA{};
+    metrics->tmHeight = m.height;
+    metrics->tmAscent = m.ascent;
+    metrics->tmDescent = m.descent;
+    metrics->tmInternalLeading = m.height - m.characterHeight;
+    metrics->tmAveCharWidth = m.averageWidth;
+    metrics->tmMaxCharWidth = m.maxWidth;
+    metrics->tmWeight = m.weight;
+    metrics->tmDigitizedAspectX = metrics->tmDigitizedAspectY = 96;
+    metrics->tmFirstChar = 0x20;
+    metrics->tmLastChar = 0xFF;
+    metrics->tmDefaultChar = 0x1F;
+    metrics->tmBreakChar = 0x20;
+    metrics->tmItalic = m.italic ? 1 : 0;
+    metrics->tmUnderlined = font && font->lfUnderline ? 1 : 0;
+    metrics->tmStruckOut = font && font->lfStrikeOut ? 1 : 0;
+    // As the system has it, the low bit set means a font of variable pitch.
+    metrics->tmPitchAndFamily = static_cast<BYTE>((m.fixedPitch ? 0 : 1) | 0x06);
+    metrics->tmCharSet = ANSI_CHARSET;
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {
+    const auto target = tp::TextTargetOf(dc);
+    if (!target || !size || (!text && count != 0)) return FALSE;
+    const std::string_view line = tp::TextOf(text, count);
+    *size = SIZE{target->face->Width(line), target->face->Metrics().height};
+    return TRUE;
+}
+
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
+    const auto target = tp::TextTargetOf(dc);
+    if (!target || (!text && count != 0)) return FALSE;
+    tp::DrawLineAt(*target, POINT{x, y}, tp::TextOf(text, count),
+                   target->context->window->surface.Bounds());
+    return TRUE;
+}

@@ -1,0 +1,89 @@
+#include "drawing/TextRenderer.h"
+
+#include <algorithm>
+
+namespace tessak::platform {
+namespace {
+
+// colour over what lies below, `coverage` of 255 parts opaque; rounded to nearest.
+COLORREF Blend(COLORREF below, COLORREF colour, unsigned coverage) {
+    if (coverage == 255) return colour;
+    auto channel = [&](int shift) {
+        const unsigned b = below >> shift & 0xFF, c = colour >> shift & 0xFF;
+        return ((b * (255 - coverage) + c * coverage + 127) / 255) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
+}
+
+// Blends one glyph with its bitmap's top left at x, y; returns the rectangle it covers.
+void BlendGlyph(Surface& surface, const Glyph& glyph, int x, int y, COLORREF colour,
+                const RECT& clip) {
+    const RECT area = Intersection(RECT{x, y, x + glyph.width, y + glyph.height}, clip);
+    for (int row = area.top; row < area.bottom; ++row) {
+        const std::uint8_t* coverage =
+            glyph.coverage.data() + static_cast<std::ptrdiff_t>(row - y) * glyph.width - x;
+        for (int column = area.left; column < area.right; ++column)
+            if (const unsigned c = coverage[column])
+                surface.SetPixel(column, row, Blend(surface.Pixel(column, row), colour, c));
+    }
+}
+
+RECT StrikeOut(Surface& surface, const FontFace& face, POINT origin, int width, COLORREF colour,
+               const RECT& clip) {
+    const FaceMetrics& m = face.Metrics();
+    const int top = origin.y + m.ascent - m.ascent / 3;
+    const RECT line =
+        Intersection(RECT{origin.x, top, origin.x + width, top + m.underlineThickness}, clip);
+    surface.Fill(line, colour);
+    return line;
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+} // namespace
+
+RECT TextCell(const FontFace& face, POINT origin, std::string_view text) {
+    return RECT{origin.x, origin.y, origin.x + face.Width(text), origin.y + face.Metrics().height};
+}
+
+RECT DrawTextLine(Surface& surface, const FontFace& face, POINT origin, std::string_view text,
+                  const TextInk& ink, const RECT& clip) {
+    const RECT limit = Intersection(clip, surface.Bounds());
+    const int baseline = origin.y + face.Metrics().ascent;
+    int pen = origin.x;
+    RECT changed{};
+    for (const char c : text) {
+        const Glyph& glyph = face.GlyphOf(static_cast<unsigned char>(c));
+        const int x = pen + glyph.left, y = baseline - glyph.top;
+        BlendGlyph(surface, glyph, x, y, ink.colour, limit);
+        changed =
+            Union(changed, Intersection(RECT{x, y, x + glyph.width, y + glyph.height}, limit));
+        pen += glyph.advance;
+    }
+    const int width = pen - origin.x;
+    if (ink.underline)
+        changed = Union(changed, DrawUnderline(surface, face, origin, width, ink.colour, limit));
+    if (ink.strikeOut)
+        changed = Union(changed, StrikeOut(surface, face, origin, width, ink.colour, limit));
+    return changed;
+}
+
+RECT DrawUnderline(Surface& surface, const FontFace& face, POINT origin, int width, COLORREF colour,
+                   const RECT& clip) {
+    const FaceMetrics& m = face.Metrics();
+    // Kept inside the cell, so a cell's background covers it.
+    const int top = std::min(origin.y + m.ascent + m.underlinePosition,
+                             origin.y + m.height - m.underlineThickness);
+    const RECT line = Intersection(
+        Intersection(RECT{origin.x, top, origin.x + width, top + m.underlineThickness}, clip),
+        surface.Bounds());
+    surface.Fill(line, colour);
+    return line;
+}
+
+} // namespace tessak::platform
