@@ -7,19 +7,47 @@ namespace {
 
 constexpr DWORD kSetFont = 0x40; // DS_SETFONT
 constexpr int kUsualPointSize = 8;
+constexpr int kSystemFontCell = 16;
+constexpr const char* kLatinLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 // a × b / c rounded to nearest, halves away from zero.
 int Scale(int a, int b, int c) {
     return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
 }
 
+FontRequest SystemFontRequest() {
+    return FontRequest{"", FaceSize{kSystemFontCell}, 400, false, false};
+}
+
+// The fixed figures stand in where no face can be measured; another point size scales them.
+BaseUnits FixedUnits(const FontRequest& font) {
+    if (font == SystemFontRequest()) return {kSystemFontBaseWidth, kSystemFontBaseHeight};
+    const int pixels = -font.size.height;
+    const int usual = Scale(kUsualPointSize, 96, 72);
+    return {Scale(kDialogBaseWidth, pixels, usual), Scale(kDialogBaseHeight, pixels, usual)};
+}
+
 } // namespace
 
+FontRequest TemplateFontRequest(const DialogTemplate& dialog) {
+    if ((dialog.style & kSetFont) == 0) return SystemFontRequest();
+    const int points = dialog.pointSize == 0 ? kUsualPointSize : dialog.pointSize;
+    return FontRequest{dialog.faceName, FaceSize{-Scale(points, 96, 72)}, 400, false, false};
+}
+
+BaseUnits BaseUnitsOf(const FontRequest& font) {
+    const auto face = FaceFor(font);
+    if (!face) return FixedUnits(font);
+    // The letters' total over 26 is twice their average; the system rounds that half up.
+    return {(face->Width(kLatinLetters) / 26 + 1) / 2, face->Metrics().height};
+}
+
 BaseUnits BaseUnitsOf(const DialogTemplate& dialog) {
-    if ((dialog.style & kSetFont) == 0) return {kSystemFontBaseWidth, kSystemFontBaseHeight};
-    if (dialog.pointSize == 0 || dialog.pointSize == kUsualPointSize) return {};
-    return {Scale(kDialogBaseWidth, dialog.pointSize, kUsualPointSize),
-            Scale(kDialogBaseHeight, dialog.pointSize, kUsualPointSize)};
+    return BaseUnitsOf(TemplateFontRequest(dialog));
+}
+
+BaseUnits UsualBaseUnits() {
+    return BaseUnitsOf(DialogFontRequest());
 }
 
 RECT DialogUnitsToPixels(const BaseUnits& units, int x, int y, int cx, int cy) {

@@ -215,5 +215,7 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
 }
 
 LONG GetDialogBaseUnits() {
-    return static_cast<LONG>(MAKELONG(kDialogBaseWidth, kDialogBaseHeight));
+    const BaseUnits units = UsualBaseUnits();
+    return static_cast<LONG>(
+        MAKELONG(static_cast<WORD>(units.width), static_cast<WORD>(units.height)));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixture.h"
+#include "DialogBaseUnits.h"
 #include "tessak/platform/resources.h"
 
 extern const unsigned char kClient130Res[];
@@ -34,9 +35,10 @@ TEST(ScrollingWindowTemplate, AClientsOwnTemplateWins) {
     char caption[32] = {};
     GetWindowTextA(chart.m_hWnd, caption, sizeof caption);
     EXPECT_STREQ(caption, "Client chart");
-    // 100 × 40 dialog units at 6 × 13 base units.
-    EXPECT_EQ(ClientOf(chart.m_hWnd).right, 150);
-    EXPECT_EQ(ClientOf(chart.m_hWnd).bottom, 65);
+    // 100 × 40 dialog units at the base units of client130.rc's font.
+    const auto base = tessak::testing::MeasureDialogBase(8, "MS Sans Serif");
+    EXPECT_EQ(ClientOf(chart.m_hWnd).right, tessak::testing::DialogX(100, base));
+    EXPECT_EQ(ClientOf(chart.m_hWnd).bottom, tessak::testing::DialogY(40, base));
     EXPECT_TRUE(boxes->Shown().empty());
 }
 
@@ -47,7 +49,8 @@ TEST(ScrollingWindowTemplate, WithoutOneTheLibrarysServes) {
     char caption[32] = {};
     GetWindowTextA(chart.m_hWnd, caption, sizeof caption);
     EXPECT_STREQ(caption, "");
-    EXPECT_EQ(ClientOf(chart.m_hWnd).right, 354);
+    EXPECT_EQ(ClientOf(chart.m_hWnd).right,
+              tessak::testing::DialogX(236, tessak::testing::MeasureDialogBase()));
 }
 
 TEST(ScrollingWindowTemplate, AWindowThatCannotBeMadeIsReportedAndTheChartLivesOn) {

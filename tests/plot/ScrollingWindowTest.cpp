@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ChartFixture.h"
+#include "DialogBaseUnits.h"
 
 namespace {
 
@@ -20,9 +21,10 @@ TEST(ScrollingWindowWindow, StartsHiddenWithACaptionBarAndNoSystemMenu) {
     EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
     EXPECT_EQ(style & WS_SYSMENU, 0u);
     EXPECT_EQ(style & WS_CHILD, 0u);
-    // 236 × 94 dialog units at 6 × 13 base units.
-    EXPECT_EQ(ClientOf(chart.m_hWnd).right, 354);
-    EXPECT_EQ(ClientOf(chart.m_hWnd).bottom, 153);
+    // 236 × 94 dialog units at the base units of the template's font.
+    const auto base = tessak::testing::MeasureDialogBase();
+    EXPECT_EQ(ClientOf(chart.m_hWnd).right, tessak::testing::DialogX(236, base));
+    EXPECT_EQ(ClientOf(chart.m_hWnd).bottom, tessak::testing::DialogY(94, base));
     EXPECT_TRUE(boxes->Shown().empty());
     EXPECT_STREQ(chart.GetRuntimeClass()->m_lpszClassName, "CDialog");
 }

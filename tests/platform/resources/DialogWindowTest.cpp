@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogBaseUnits.h"
 #include "LibraryResource.h"
 #include "tessak/platform/windows.h"
 
@@ -49,7 +50,7 @@ struct Control {
     int id;
     std::string className;
     std::string text;
-    RECT pixels; // dialog units at 6 × 13 base units
+    RECT units; // x, y, cx, cy in dialog units
     DWORD style;
 };
 
@@ -60,17 +61,19 @@ TEST(DialogWindow, EveryControlBecomesAChildWindowInPixels) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(ClassOf(dialog), "#32770");
     EXPECT_FALSE(IsWindowVisible(dialog));
+    // Dialog units become pixels by the base units of the template's font as installed.
+    const auto base = tessak::testing::MeasureDialogBase(8, "MS Sans Serif");
     RECT client{};
     GetClientRect(dialog, &client);
-    EXPECT_EQ(client.right, 279); // 186 × 6 / 4
-    EXPECT_EQ(client.bottom, 94); // 58 × 13 / 8, rounded
+    EXPECT_EQ(client.right, tessak::testing::DialogX(186, base));
+    EXPECT_EQ(client.bottom, tessak::testing::DialogY(58, base));
     const std::vector<Control> controls = {
-        {1, "BUTTON", "OK", {194, 11, 269, 34}, BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {2, "BUTTON", "Cancel", {194, 60, 269, 83}, BS_PUSHBUTTON | WS_TABSTOP},
-        {1020, "EDIT", "", {11, 21, 67, 45}, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-        {1021, "EDIT", "", {98, 21, 154, 45}, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-        {1022, "STATIC", "Total Number of Dimensions:", {11, 62, 185, 83}, SS_LEFT | WS_GROUP},
-        {3, "BUTTON", "Update", {194, 36, 269, 59}, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {1, "BUTTON", "OK", {129, 7, 50, 14}, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {2, "BUTTON", "Cancel", {129, 37, 50, 14}, BS_PUSHBUTTON | WS_TABSTOP},
+        {1020, "EDIT", "", {7, 13, 37, 15}, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+        {1021, "EDIT", "", {65, 13, 37, 15}, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+        {1022, "STATIC", "Total Number of Dimensions:", {7, 38, 116, 13}, SS_LEFT | WS_GROUP},
+        {3, "BUTTON", "Update", {129, 22, 50, 14}, BS_DEFPUSHBUTTON | WS_TABSTOP},
     };
     for (const auto& want : controls) {
         SCOPED_TRACE(want.id);
@@ -82,17 +85,21 @@ TEST(DialogWindow, EveryControlBecomesAChildWindowInPixels) {
         EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)),
                   WS_CHILD | WS_VISIBLE | want.style);
         const RECT place = PlaceOf(dialog, control);
+        const RECT pixels = tessak::testing::DialogRect(want.units.left, want.units.top,
+                                                        want.units.right, want.units.bottom, base);
         EXPECT_EQ((std::vector<LONG>{place.left, place.top, place.right, place.bottom}),
-                  (std::vector<LONG>{want.pixels.left, want.pixels.top, want.pixels.right,
-                                     want.pixels.bottom}));
+                  (std::vector<LONG>{pixels.left, pixels.top, pixels.right, pixels.bottom}));
     }
     EXPECT_EQ(lastInit.calls, 1);
     EXPECT_EQ(lastInit.param, 42);
     EXPECT_EQ(lastInit.focus, GetDlgItem(dialog, 1)) << "the first tab stop";
     RECT mapped{7, 13, 44, 28};
     ASSERT_TRUE(MapDialogRect(dialog, &mapped));
+    // Each edge on its own.
     EXPECT_EQ((std::vector<LONG>{mapped.left, mapped.top, mapped.right, mapped.bottom}),
-              (std::vector<LONG>{11, 21, 66, 46}));
+              (std::vector<LONG>{
+                  tessak::testing::DialogX(7, base), tessak::testing::DialogY(13, base),
+                  tessak::testing::DialogX(44, base), tessak::testing::DialogY(28, base)}));
     EXPECT_TRUE(DestroyWindow(dialog));
 }
 

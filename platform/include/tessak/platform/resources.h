@@ -152,7 +152,8 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Converts a rectangle in the dialog's dialog units into pixels.
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
-// The base units of 8-point "MS Sans Serif": width in the low word, height in the high word.
+// The base units of 8-point "MS Sans Serif" (as the installed font that stands for it
+// measures): width in the low word, height in the high word.
 LONG GetDialogBaseUnits();
 
 // The progress bar's messages (class "msctls_progress32").
