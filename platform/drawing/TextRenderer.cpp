@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
+#include "drawing/Shapes.h"
+
 namespace tessak::platform {
 namespace {
-
-// colour over what lies below, `coverage` of 255 parts opaque; rounded to nearest.
-COLORREF Blend(COLORREF below, COLORREF colour, unsigned coverage) {
-    if (coverage == 255) return colour;
-    auto channel = [&](int shift) {
-        const unsigned b = below >> shift & 0xFF, c = colour >> shift & 0xFF;
-        return ((b * (255 - coverage) + c * coverage + 127) / 255) << shift;
-    };
-    return channel(0) | channel(8) | channel(16);
-}
 
 // Blends one glyph with its bitmap's top left at x, y; returns the rectangle it covers.
 void BlendGlyph(Surface& surface, const Glyph& glyph, int x, int y, COLORREF colour,
@@ -24,7 +16,7 @@ void BlendGlyph(Surface& surface, const Glyph& glyph, int x, int y, COLORREF col
             glyph.coverage.data() + static_cast<std::ptrdiff_t>(row - y) * glyph.width - x;
         for (int column = area.left; column < area.right; ++column)
             if (const unsigned c = coverage[column])
-                surface.SetPixel(column, row, Blend(surface.Pixel(column, row), colour, c));
+                surface.SetPixel(column, row, BlendColour(surface.Pixel(column, row), colour, c));
     }
 }
 

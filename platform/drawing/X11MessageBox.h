@@ -1,6 +1,6 @@
-// One message box on an X server: a small window titled with the caption, the text in lines and
-// a row of buttons, drawn with a core X font; its keys (Return for the default button, Escape),
-// button clicks and the window manager's close request choose its answer.
+// One message box on an X server: a small window titled with the caption that shows the box's
+// picture (MessageBoxPicture: its icon, its text and its buttons); its keys (Return for the default
+// button, Escape), button clicks and the window manager's close request choose its answer.
 //
 // Threads: used by X11Display with its lock held, like every other call on its connection.
 #pragma once
@@ -9,10 +9,9 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "drawing/MessageBoxPicture.h"
 #include "tessak/platform/presenter.h"
-#include "windows/MessageBoxLayout.h"
 
 namespace tessak::platform {
 
@@ -27,7 +26,7 @@ struct X11BoxServer {
 class X11MessageBox {
 public:
     // Puts the box on the screen, centred over `over` (screen coordinates) and kept above
-    // `transientFor` where that is not 0. Null when the server has no font to draw with.
+    // `transientFor` where that is not 0. Null when the machine has no font to draw with.
     static std::unique_ptr<X11MessageBox> Open(const X11BoxServer& server,
                                                const MessageBoxRequest& request, const RECT& over,
                                                ::Window transientFor);
@@ -41,24 +40,17 @@ public:
     int Handle(const XEvent& event);
 
 private:
-    X11MessageBox(const X11BoxServer& server, XFontStruct* font, const MessageBoxRequest& request);
+    X11MessageBox(const X11BoxServer& server, MessageBoxPicture picture);
     void Create(const RECT& over, ::Window transientFor, const std::string& caption);
     void SetHints(int x, int y, ::Window transientFor);
     int Key(XKeyEvent key);
     int Click(const XButtonEvent& button);
-    int ButtonAt(int x, int y) const;
-    void Draw();
-    void DrawButton(std::size_t index);
-    void DrawCentred(const std::string& text, const RECT& in);
+    void Draw(const RECT& area);
 
     X11BoxServer server_;
-    XFontStruct* font_;
-    UINT style_;
-    std::vector<std::string> lines_;
-    MessageBoxLayout layout_;
+    MessageBoxPicture picture_;
     ::Window window_ = 0;
     GC gc_ = nullptr;
-    int pressed_ = -1; // the button held down by the mouse
 };
 
 } // namespace tessak::platform

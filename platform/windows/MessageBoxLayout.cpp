@@ -53,15 +53,37 @@ std::vector<std::string> BreakIntoLines(std::string_view text, int maxWidth,
     return lines;
 }
 
+MessageBoxIcon IconOf(UINT style) {
+    switch (style & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return MessageBoxIcon::Hand;
+    case MB_ICONQUESTION:
+        return MessageBoxIcon::Question;
+    case MB_ICONEXCLAMATION:
+        return MessageBoxIcon::Exclamation;
+    case MB_ICONASTERISK:
+        return MessageBoxIcon::Asterisk;
+    default:
+        return MessageBoxIcon::NoIcon;
+    }
+}
+
 MessageBoxLayout LayOutMessageBox(int textWidth, std::size_t lineCount, int lineHeight,
-                                  std::size_t buttonCount) {
+                                  std::size_t buttonCount, MessageBoxIcon icon) {
     const int count = static_cast<int>(buttonCount);
     const int rowWidth = count * kMessageBoxButtonWidth + (count - 1) * kMessageBoxButtonGap;
+    const int textHeight = static_cast<int>(lineCount) * lineHeight;
+    const int iconSpace = icon == MessageBoxIcon::NoIcon ? 0 : kMessageBoxIconSize;
+    const int indent = iconSpace == 0 ? 0 : iconSpace + kMessageBoxMargin;
     MessageBoxLayout layout;
-    layout.width = std::max(textWidth, rowWidth) + 2 * kMessageBoxMargin;
+    layout.width = std::max(indent + textWidth, rowWidth) + 2 * kMessageBoxMargin;
     layout.height =
-        static_cast<int>(lineCount) * lineHeight + 3 * kMessageBoxMargin + kMessageBoxButtonHeight;
-    layout.text = POINT{kMessageBoxMargin, kMessageBoxMargin};
+        std::max(textHeight, iconSpace) + 3 * kMessageBoxMargin + kMessageBoxButtonHeight;
+    if (iconSpace != 0)
+        layout.icon = RECT{kMessageBoxMargin, kMessageBoxMargin, kMessageBoxMargin + iconSpace,
+                           kMessageBoxMargin + iconSpace};
+    layout.text = POINT{kMessageBoxMargin + indent,
+                        kMessageBoxMargin + std::max(0, (iconSpace - textHeight) / 2)};
     layout.lineHeight = lineHeight;
     for (std::size_t i = 0; i < buttonCount; ++i)
         layout.buttons.push_back(MessageBoxButtonRect(layout.width, layout.height, buttonCount, i));

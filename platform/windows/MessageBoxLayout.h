@@ -39,18 +39,25 @@ inline constexpr int kMessageBoxButtonWidth = 75;
 inline constexpr int kMessageBoxButtonHeight = 23;
 inline constexpr int kMessageBoxButtonGap = 8;
 inline constexpr int kMessageBoxTextWidth = 480; // lines wider than this are broken
+inline constexpr int kMessageBoxIconSize = 32;
+
+// The picture a box shows beside its text, from its MB_ICON... bits.
+enum class MessageBoxIcon { NoIcon, Hand, Question, Exclamation, Asterisk };
+MessageBoxIcon IconOf(UINT style);
 
 // The places in a box, in its own coordinates.
 struct MessageBoxLayout {
     int width = 0;
     int height = 0;
+    RECT icon{};  // empty for a box without an icon
     POINT text{}; // top left of the first line
     int lineHeight = 0;
     std::vector<RECT> buttons;
 };
 
+// The icon stands at the top left with the text beside it, centred on it when shorter.
 MessageBoxLayout LayOutMessageBox(int textWidth, std::size_t lineCount, int lineHeight,
-                                  std::size_t buttonCount);
+                                  std::size_t buttonCount, MessageBoxIcon icon);
 // Button `index` of `count` in a box of that size: the row is centred along the bottom.
 RECT MessageBoxButtonRect(int width, int height, std::size_t count, std::size_t index);
 

@@ -1,0 +1,107 @@
+#include "drawing/MessageBoxPicture.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "drawing/FontService.h"
+#include "drawing/MessageBoxIcons.h"
+#include "drawing/TextRenderer.h"
+
+namespace tessak::platform {
+namespace {
+
+int WidestLine(const FontFace& face, const std::vector<std::string>& lines) {
+    int widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, face.Width(line));
+    return widest;
+}
+
+// A rectangle's outline, one pixel wide.
+void Frame(Surface& surface, const RECT& r, COLORREF colour) {
+    surface.Fill(RECT{r.left, r.top, r.right, r.top + 1}, colour);
+    surface.Fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, colour);
+    surface.Fill(RECT{r.left, r.top, r.left + 1, r.bottom}, colour);
+    surface.Fill(RECT{r.right - 1, r.top, r.right, r.bottom}, colour);
+}
+
+RECT Inset(const RECT& r, int by) {
+    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
+
+} // namespace
+
+std::optional<MessageBoxPicture> MessageBoxPicture::Make(const MessageBoxRequest& request) {
+    auto face = FaceFor(DialogFontRequest());
+    if (!face) return std::nullopt;
+    return MessageBoxPicture(std::move(face), request);
+}
+
+MessageBoxPicture::MessageBoxPicture(std::shared_ptr<const FontFace> face,
+                                     const MessageBoxRequest& request)
+    : face_(std::move(face)), style_(request.style),
+      lines_(BreakIntoLines(request.text, kMessageBoxTextWidth,
+                            [this](std::string_view s) { return face_->Width(s); })),
+      layout_(LayOutMessageBox(WidestLine(*face_, lines_), lines_.size(), face_->Metrics().height,
+                               ButtonsOf(style_).size(), IconOf(style_))),
+      surface_(layout_.width, layout_.height, kBoxFace) {
+    Paint();
+}
+
+void MessageBoxPicture::Paint() {
+    DrawMessageBoxIcon(surface_, IconOf(style_), POINT{layout_.icon.left, layout_.icon.top});
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const POINT origin{layout_.text.x,
+                           layout_.text.y + static_cast<LONG>(i) * layout_.lineHeight};
+        DrawTextLine(surface_, *face_, origin, lines_[i], TextInk{kBoxInk}, surface_.Bounds());
+    }
+    for (std::size_t i = 0; i < layout_.buttons.size(); ++i)
+        PaintButton(i);
+}
+
+// Every button has a black outline; the default one a second, inside it. Within, a raised
+// bevel, sunken while the button is held.
+void MessageBoxPicture::PaintButton(std::size_t index) {
+    const RECT& r = layout_.buttons[index];
+    surface_.Fill(r, kBoxFace);
+    Frame(surface_, r, kBoxInk);
+    const bool isDefault = index == DefaultButtonIndex(style_);
+    if (isDefault) Frame(surface_, Inset(r, 1), kBoxInk);
+    Bevel(Inset(r, isDefault ? 2 : 1), held_ == static_cast<int>(index));
+    const std::string label = ButtonsOf(style_)[index].label;
+    const POINT origin{(r.left + r.right - face_->Width(label)) / 2,
+                       (r.top + r.bottom - face_->Metrics().height) / 2};
+    DrawTextLine(surface_, *face_, origin, label, TextInk{kBoxInk}, Inset(r, 2));
+}
+
+void MessageBoxPicture::Bevel(RECT r, bool held) {
+    const COLORREF lit = held ? kBoxShadow : kBoxLight, shaded = held ? kBoxLight : kBoxShadow;
+    surface_.Fill(RECT{r.left, r.top, r.right - 1, r.top + 1}, lit);
+    surface_.Fill(RECT{r.left, r.top, r.left + 1, r.bottom - 1}, lit);
+    surface_.Fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, shaded);
+    surface_.Fill(RECT{r.right - 1, r.top, r.right, r.bottom}, shaded);
+}
+
+RECT MessageBoxPicture::Hold(int index) {
+    const int before = std::exchange(held_, index);
+    RECT changed{};
+    for (const int i : {before, index})
+        if (i >= 0) {
+            PaintButton(static_cast<std::size_t>(i));
+            const RECT& r = layout_.buttons[static_cast<std::size_t>(i)];
+            changed = IsEmpty(changed) ? r
+                                       : RECT{std::min(changed.left, r.left), changed.top,
+                                              std::max(changed.right, r.right), changed.bottom};
+        }
+    return changed;
+}
+
+int MessageBoxPicture::ButtonAt(int x, int y) const {
+    for (std::size_t i = 0; i < layout_.buttons.size(); ++i) {
+        const RECT& r = layout_.buttons[i];
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace tessak::platform
