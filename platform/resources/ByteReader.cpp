@@ -16,11 +16,15 @@ DWORD ByteReader::Take(std::size_t bytes) {
     return value;
 }
 
-std::u16string ByteReader::Text() {
+std::u16string ByteReader::Text(std::size_t maxLength) {
     std::u16string text;
     while (ok_) {
         const char16_t c = U16();
         if (c == 0 || !ok_) break;
+        if (text.size() == maxLength) {
+            Fail();
+            break;
+        }
         text.push_back(c);
     }
     return text;

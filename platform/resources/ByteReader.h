@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "resources/ResourceLimits.h"
 #include "tessak/platform/types.h"
 
 namespace tessak::platform {
@@ -24,8 +25,9 @@ public:
     DWORD U32() { return static_cast<DWORD>(Take(4)); }
     short S16() { return static_cast<short>(U16()); }
 
-    // A NUL-terminated UTF-16 text, without its NUL.
-    std::u16string Text();
+    // A NUL-terminated UTF-16 text, without its NUL; a longer text than `maxLength` turns the
+    // reader bad.
+    std::u16string Text(std::size_t maxLength = kMaxResourceTextLength);
     void Skip(std::size_t bytes);
     void Seek(std::size_t offset);
     // Moves to the next multiple of `alignment` counted from the start of the data.

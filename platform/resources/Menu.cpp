@@ -2,7 +2,6 @@
 // items, each its flags, its id unless it opens a pop-up, and its text; a pop-up's items follow
 // it, and MF_END marks the last item of a level.
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,13 +108,12 @@ HMENU LoadMenuA(HINSTANCE module, LPCSTR name) {
                         SizeofResource(module, resource));
 }
 
-// The caller vouches for the template; its end is where its last level ends.
 HMENU LoadMenuIndirectA(const void* menuTemplate) {
     if (menuTemplate == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return LoadMenuFrom(menuTemplate, SIZE_MAX / 2);
+    return LoadMenuFrom(menuTemplate, TemplateBytesFrom(menuTemplate));
 }
 
 BOOL DestroyMenu(HMENU menu) {

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "resources/ResourceLimits.h"
 #include "resources/ResourceModule.h"
 #include "tessak/platform/resources.h"
 
@@ -34,6 +35,12 @@ std::vector<HINSTANCE> ChainInOrder() {
     return order;
 }
 
+std::vector<HINSTANCE> RegisteredModules() {
+    Chain& chain = TheChain();
+    std::lock_guard lock(chain.mutex);
+    return chain.registered;
+}
+
 const char* BaseName(const char* path) {
     const char* slash = std::strrchr(path, '/');
     const char* backslash = std::strrchr(path, '\\');
@@ -55,13 +62,7 @@ std::shared_ptr<ResourceModule> LookupResourceModule(HMODULE module) {
 }
 
 HINSTANCE LookupResourceModuleByFileName(LPCSTR fileName) {
-    std::vector<HINSTANCE> registered;
-    {
-        Chain& chain = TheChain();
-        std::lock_guard lock(chain.mutex);
-        registered = chain.registered;
-    }
-    for (HINSTANCE module : registered) {
+    for (HINSTANCE module : RegisteredModules()) {
         auto found = std::dynamic_pointer_cast<ResourceModule>(LookupHandle(module));
         if (found && fileName != nullptr &&
             strcasecmp(BaseName(found->FileName().c_str()), BaseName(fileName)) == 0)
@@ -69,6 +70,13 @@ HINSTANCE LookupResourceModuleByFileName(LPCSTR fileName) {
     }
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
+}
+
+std::size_t TemplateBytesFrom(const void* at) {
+    for (HINSTANCE module : RegisteredModules())
+        if (auto found = std::dynamic_pointer_cast<ResourceModule>(LookupHandle(module)))
+            if (const auto bytes = found->BytesFrom(at)) return *bytes;
+    return kMaxTemplateBytesByAddress;
 }
 
 HINSTANCE RegisterResourceModule(const void* res, SIZE_T size, LPCSTR fileName) {

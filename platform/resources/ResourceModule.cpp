@@ -1,5 +1,6 @@
 #include "resources/ResourceModule.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "tessak/platform/resources.h"
@@ -58,6 +59,16 @@ const ResourceRecord* ResourceModule::Find(LPCSTR type, LPCSTR name,
         return nullptr;
     }
     return best;
+}
+
+std::optional<std::size_t> ResourceModule::BytesFrom(const void* at) const {
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    for (const auto& record : records_) {
+        const auto start = reinterpret_cast<std::uintptr_t>(record.data);
+        if (address >= start && address - start < record.size)
+            return record.size - (address - start);
+    }
+    return std::nullopt;
 }
 
 bool ResourceModule::Owns(const ResourceRecord* record) const {

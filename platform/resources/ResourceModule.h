@@ -42,6 +42,8 @@ public:
     // then the first in file order. Null with the matching ERROR_RESOURCE_* set otherwise.
     const ResourceRecord* Find(LPCSTR type, LPCSTR name, std::optional<WORD> language) const;
     bool Owns(const ResourceRecord* record) const;
+    // The bytes from `at` to the end of the resource whose data holds it, if one does.
+    std::optional<std::size_t> BytesFrom(const void* at) const;
     const std::string& FileName() const { return fileName_; }
 
 private:
@@ -55,5 +57,8 @@ std::shared_ptr<ResourceModule> LookupResourceModule(HMODULE module);
 // The registered module with this file name (folders ignored, case too), or null with
 // ERROR_FILE_NOT_FOUND.
 HINSTANCE LookupResourceModuleByFileName(LPCSTR fileName);
+// How far a template given by its address alone may be read: to the end of the registered
+// resource it lies in, or kMaxTemplateBytesByAddress when it lies in none.
+std::size_t TemplateBytesFrom(const void* at);
 
 } // namespace tessak::platform

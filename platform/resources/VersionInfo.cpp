@@ -157,7 +157,7 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* value, UINT* length)
         return FALSE;
     }
     ByteReader in(at, 2u * found->valueLength);
-    const std::string text = Narrow(in.Text());
+    const std::string text = Narrow(in.Text(found->valueLength));
     std::memcpy(narrow + found->value, text.c_str(), text.size() + 1);
     return Found(value, length, narrow + found->value, text.size() + 1);
 }

@@ -1,11 +1,15 @@
 #include "windows/DialogTemplate.h"
 
 #include "resources/ByteReader.h"
+#include "resources/ResourceLimits.h"
 
 namespace tessak::platform {
 namespace {
 
 constexpr DWORD kSetFont = 0x40; // DS_SETFONT
+// The smallest item: its DLGITEMTEMPLATE, an empty class and text, no creation data; as every
+// item but the first starts on a DWORD boundary, no item takes fewer bytes.
+constexpr std::size_t kSmallestItemBytes = 18 + 2 + 2 + 2;
 
 // The classes a template may name by atom.
 const char* PredefinedClass(WORD atom) {
@@ -87,7 +91,11 @@ std::optional<DialogTemplate> ParseDialogTemplate(const void* data, std::size_t 
         dialog.pointSize = in.U16();
         dialog.faceName = Narrow(in.Text());
     }
-    if (!in.ok()) return std::nullopt;
+    in.Align(4);
+    // A count the data cannot hold is refused before room is made for it.
+    if (!in.ok() || dialog.pointSize > kMaxDialogPointSize ||
+        count > in.remaining() / kSmallestItemBytes)
+        return std::nullopt;
     dialog.items.resize(count);
     for (auto& item : dialog.items)
         if (!ReadItem(in, item)) return std::nullopt;

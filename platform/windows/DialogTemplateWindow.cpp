@@ -5,10 +5,12 @@
 #include <map>
 #include <mutex>
 
+#include "resources/ResourceModule.h"
 #include "tessak/platform/resources.h"
 #include "tessak/platform/wingdi.h"
 #include "tessak/platform/winuser.h"
 #include "windows/DialogTemplate.h"
+#include "windows/DialogTemplateLimits.h"
 #include "windows/DialogTemplateUnits.h"
 
 using namespace tessak::platform;
@@ -132,7 +134,7 @@ HWND CreateDialogFrom(const DialogTemplate& dialog, const DialogRequest& request
 
 HWND CreateDialogFromBytes(const void* data, std::size_t size, const DialogRequest& request) {
     const auto dialog = ParseDialogTemplate(data, size);
-    if (!dialog) {
+    if (!dialog || !WithinDialogLimits(*dialog)) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
@@ -174,8 +176,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    // The caller vouches for the template in memory; its end is where its last item ends.
-    return CreateDialogFromBytes(dialogTemplate, SIZE_MAX / 2,
+    return CreateDialogFromBytes(dialogTemplate, TemplateBytesFrom(dialogTemplate),
                                  {instance, parent, dialogProc, initParam});
 }
 

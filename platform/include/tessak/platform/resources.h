@@ -55,7 +55,10 @@ inline constexpr UINT MF_SEPARATOR = 0x0800;
 inline constexpr UINT MF_HELP = 0x4000;
 
 HMENU LoadMenuA(HINSTANCE module, LPCSTR name);
-// A menu from template bytes (the plain menu template form).
+// A menu from template bytes (the plain menu template form). A template given by its address
+// alone is read no further than the end of the registered resource that holds it (as
+// LockResource gives it), or than 1 MiB from its start where no registered resource holds it;
+// there the caller vouches for the bytes up to where the template's own data ends.
 HMENU LoadMenuIndirectA(const void* menuTemplate);
 // Destroys the menu and its pop-ups.
 BOOL DestroyMenu(HMENU menu);
@@ -142,6 +145,10 @@ using LPCDLGTEMPLATEA = const DLGTEMPLATE*;
 // template order. The dialog procedure then gets WM_INITDIALOG (wParam: the first control,
 // lParam: the caller's value), and a template with WS_VISIBLE is shown after that.
 // Null when the template is malformed, a class is unknown, or a window cannot be made.
+// A template given by its address alone is read within the same bounds as LoadMenuIndirectA's.
+// Templates that ask for more than the layer makes are refused with ERROR_INVALID_DATA: a font
+// over 72 points, a text over 32,767 characters, a dialog or control over 8,192 pixels on a
+// side or over 8,192 × 8,192 pixels together, more items than the template's data can hold.
 using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent,
                                 DLGPROC dialogProc, LPARAM initParam);
