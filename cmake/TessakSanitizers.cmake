@@ -3,3 +3,12 @@ if(TESSAK_SANITIZE)
   add_compile_options(${_flags})
   add_link_options(${_flags})
 endif()
+
+# The fuzz build instruments every target, the library and the platform layer as much as the
+# harnesses: coverage guides the fuzzer through the parsers themselves, and the sanitizers see a
+# read past the end wherever it happens. The harnesses add libFuzzer's own runtime.
+if(TESSAK_BUILD_FUZZ)
+  set(_flags -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_compile_options(${_flags} -fsanitize=fuzzer-no-link)
+  add_link_options(${_flags})
+endif()

@@ -65,7 +65,9 @@ std::optional<std::size_t> ResourceModule::BytesFrom(const void* at) const {
     const auto address = reinterpret_cast<std::uintptr_t>(at);
     for (const auto& record : records_) {
         const auto start = reinterpret_cast<std::uintptr_t>(record.data);
-        if (address >= start && address - start < record.size)
+        // Just past the data counts as the resource's, with nothing left: that is where
+        // LockResource points for an empty one.
+        if (address >= start && address - start <= record.size)
             return record.size - (address - start);
     }
     return std::nullopt;

@@ -42,7 +42,8 @@ public:
     // then the first in file order. Null with the matching ERROR_RESOURCE_* set otherwise.
     const ResourceRecord* Find(LPCSTR type, LPCSTR name, std::optional<WORD> language) const;
     bool Owns(const ResourceRecord* record) const;
-    // The bytes from `at` to the end of the resource whose data holds it, if one does.
+    // The bytes from `at` to the end of the resource whose data holds it (or ends at it), if
+    // one does.
     std::optional<std::size_t> BytesFrom(const void* at) const;
     const std::string& FileName() const { return fileName_; }
 

@@ -2,6 +2,7 @@
 // tests and fuzz targets that register data of their own as a module.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,12 +21,18 @@ public:
         U16(0x1030), U16(0x0409); // memory flags, language
         U32(0), U32(0);           // version, characteristics
         bytes_.insert(bytes_.end(), data.begin(), data.end());
+        unpadded_ = bytes_.size();
         while (bytes_.size() % 4 != 0)
             bytes_.push_back(0);
         return *this;
     }
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    // Without the last record's padding (which a .res may leave out), so that the last data ends
+    // where the bytes do and a sanitizer sees a read past it.
+    std::vector<std::uint8_t> Unpadded() const {
+        return {bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(unpadded_)};
+    }
 
 private:
     void U16(std::uint16_t value) {
@@ -38,4 +45,5 @@ private:
     }
 
     std::vector<std::uint8_t> bytes_;
+    std::size_t unpadded_ = 0;
 };

@@ -178,6 +178,15 @@ TEST_F(CutTemplate, ADialogIsReadWithinItsResourceByNameAndByAddress) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
 }
 
+// LockResource points just past an empty resource's place; nothing is read from there.
+TEST_F(CutTemplate, AnEmptyResourceIsReadAsNothing) {
+    Register(5, {});
+    EXPECT_EQ(
+        CreateDialogIndirectParamA(module, static_cast<LPCDLGTEMPLATEA>(data), nullptr, nullptr, 0),
+        nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+}
+
 TEST_F(CutTemplate, AMenuIsReadWithinItsResourceByNameAndByAddress) {
     TemplateBytes cut;
     cut.U16(0).U16(0).U16(MF_POPUP | 0x80).Text("File").U16(0x80).U16(32776);
