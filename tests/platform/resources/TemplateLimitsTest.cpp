@@ -8,6 +8,8 @@
 
 #include "ResBytes.h"
 #include "tessak/platform/windows.h"
+#include "windows/DialogTemplate.h"
+#include "windows/DialogTemplateUnits.h"
 
 namespace {
 
@@ -75,43 +77,72 @@ SIZE ClientSizeOf(HWND window) {
     return SIZE{client.right, client.bottom};
 }
 
-// At 8 points a dialog unit is 6/4 pixels across and 13/8 down, rounded to nearest.
+using tessak::platform::BaseUnits;
+
+// The base units the layer takes for a template's font, which depend on the fonts installed.
+BaseUnits UnitsOf(const Dialog& dialog) {
+    const auto bytes = TemplateOf(dialog);
+    return tessak::platform::BaseUnitsOf(
+        *tessak::platform::ParseDialogTemplate(bytes.data(), bytes.size()));
+}
+
+SIZE PixelsOf(const BaseUnits& units, short cx, short cy) {
+    const RECT rect = tessak::platform::DialogUnitsToPixels(units, 0, 0, cx, cy);
+    return SIZE{rect.right, rect.bottom};
+}
+
+// The most dialog units across and down that stay within 8192 pixels.
+SIZE MostUnits(const BaseUnits& units) {
+    SIZE most{0, 0};
+    while (PixelsOf(units, static_cast<short>(most.cx + 1), 0).cx <= 8192)
+        ++most.cx;
+    while (PixelsOf(units, 0, static_cast<short>(most.cy + 1)).cy <= 8192)
+        ++most.cy;
+    return most;
+}
+
 TEST(TemplateLimits, DialogsUpToTheLimitsAreMadeAndPastThemRefused) {
     const std::string longest(32767, 'x');
+    const SIZE most = MostUnits(UnitsOf({}));
+    const auto across = static_cast<short>(most.cx), down = static_cast<short>(most.cy);
     struct Case {
         const char* what;
         Dialog dialog;
-        std::optional<SIZE> client; // nothing: refused
+        bool made;
     };
     const std::vector<Case> cases = {
-        {"72 points", {10, 8, 72, "", {}}, SIZE{135, 117}},
-        {"73 points", {10, 8, 73, "", {}}, std::nullopt},
-        {"65535 points", {236, 94, 0xFFFF, "", {}}, std::nullopt},
-        {"8192 pixels across", {5461, 8, 8, "", {}}, SIZE{8192, 13}},
-        {"8193 pixels across", {5462, 8, 8, "", {}}, std::nullopt},
-        {"8192 pixels down", {4, 5041, 8, "", {}}, SIZE{6, 8192}},
-        {"8193 pixels down", {4, 5042, 8, "", {}}, std::nullopt},
-        {"32767 units both ways", {32767, 32767, 8, "", {}}, std::nullopt},
-        {"a control over 8192 pixels", {10, 8, 8, "", {{5462, 8}}}, std::nullopt},
+        {"72 points", {10, 8, 72, "", {}}, true},
+        {"73 points", {10, 8, 73, "", {}}, false},
+        {"65535 points", {236, 94, 0xFFFF, "", {}}, false},
+        {"the system font", {100, 50, std::nullopt, "", {}}, true},
+        {"8192 pixels across at most", {across, 8, 8, "", {}}, true},
+        {"more than 8192 pixels across", {static_cast<short>(across + 1), 8, 8, "", {}}, false},
+        {"8192 pixels down at most", {4, down, 8, "", {}}, true},
+        {"more than 8192 pixels down", {4, static_cast<short>(down + 1), 8, "", {}}, false},
+        {"32767 units both ways", {32767, 32767, 8, "", {}}, false},
+        {"a control of 8192 pixels at most", {10, 8, 8, "", {{across, 8}}}, true},
+        {"a control over 8192 pixels",
+         {10, 8, 8, "", {{static_cast<short>(across + 1), 8}}},
+         false},
         {"controls over 8192 x 8192 pixels together",
-         {10, 8, 8, "", std::vector<Item>(5, Item{5461, 1260})},
-         std::nullopt},
-        {"the system font", {100, 50, std::nullopt, "", {}}, SIZE{200, 100}},
-        {"a caption of 32767 characters", {10, 8, 8, longest, {}}, SIZE{15, 13}},
-        {"a caption of 32768 characters", {10, 8, 8, longest + "x", {}}, std::nullopt},
+         {10, 8, 8, "", std::vector<Item>(5, Item{across, static_cast<short>(down / 3)})},
+         false},
+        {"a caption of 32767 characters", {10, 8, 8, longest, {}}, true},
+        {"a caption of 32768 characters", {10, 8, 8, longest + "x", {}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HWND dialog = Create(TemplateOf(c.dialog));
-        if (!c.client) {
+        if (!c.made) {
             EXPECT_EQ(dialog, nullptr);
             EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
             continue;
         }
         ASSERT_NE(dialog, nullptr) << GetLastError();
         const SIZE client = ClientSizeOf(dialog);
-        EXPECT_EQ(client.cx, c.client->cx);
-        EXPECT_EQ(client.cy, c.client->cy);
+        const SIZE asked = PixelsOf(UnitsOf(c.dialog), c.dialog.cx, c.dialog.cy);
+        EXPECT_EQ(client.cx, asked.cx);
+        EXPECT_EQ(client.cy, asked.cy);
         DestroyWindow(dialog);
     }
 }
