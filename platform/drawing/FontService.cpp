@@ -123,4 +123,10 @@ FontRequest DialogFontRequest() {
     return FontRequest{"MS Sans Serif", FaceSize{-kDialogFontPixels}, 400, false, false};
 }
 
+FontRequest CaptionFontRequest() {
+    FontRequest request = DialogFontRequest();
+    request.weight = 700;
+    return request;
+}
+
 } // namespace tessak::platform

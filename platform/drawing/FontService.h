@@ -30,5 +30,7 @@ std::shared_ptr<const FontFace> FaceFor(const FontRequest& request);
 // The face that dialogs, message boxes and captions use: 8-point "MS Sans Serif" (11 pixels),
 // as its match on this machine.
 FontRequest DialogFontRequest();
+// Captions drawn by the layer itself: the same, bold.
+FontRequest CaptionFontRequest();
 
 } // namespace tessak::platform

@@ -1,6 +1,11 @@
 #include "drawing/X11Display.h"
 
+#include "drawing/FontService.h"
 #include "drawing/SigpipeGuard.h"
+#include "drawing/TextRenderer.h"
+#include "drawing/X11Image.h"
+#include "drawing/X11Keys.h"
+#include "drawing/X11Manners.h"
 #include "drawing/X11MessageBox.h"
 #include "tessak/platform/kernel.h"
 #include "tessak/platform/winuser.h"
@@ -24,9 +29,10 @@
 namespace tessak::platform {
 namespace {
 
-constexpr unsigned long kCaptionColour = 0x000080; // navy, as captions are
+constexpr COLORREF kCaptionColour = RGB(0, 0, 128); // navy, as captions are
 constexpr unsigned long kFrameColour = 0xC0C0C0;
-constexpr unsigned long kCaptionTextColour = 0xFFFFFF;
+constexpr COLORREF kCaptionTextColour = RGB(255, 255, 255);
+constexpr int kCaptionIndent = 4;
 
 int WidthOf(const RECT& r) {
     return r.right > r.left ? r.right - r.left : 0;
@@ -36,9 +42,12 @@ int HeightOf(const RECT& r) {
 }
 
 // One mirrored window: its X window, where its client area lies inside it, and a copy of the
-// client pixels in the server's 32-bit layout.
+// client pixels in the server's 32-bit layout. Under a window manager the X window is the
+// client area alone and the manager draws the frame and caption; without one the X window is
+// the whole window and draws its own.
 struct Mirror {
     ::Window xWindow = 0;
+    bool managed = false;
     RECT windowRect{};
     RECT clientRect{};
     std::string caption;
@@ -48,7 +57,19 @@ struct Mirror {
 };
 
 std::uint32_t ToServer(COLORREF colour) {
-    return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+    return ToServerPixel(colour);
+}
+
+// What the X window covers of the window.
+RECT PlacedRect(const Mirror& mirror) {
+    return mirror.managed ? mirror.clientRect : mirror.windowRect;
+}
+
+// Where the client area lies in the X window.
+POINT ClientOffset(const Mirror& mirror) {
+    if (mirror.managed) return POINT{0, 0};
+    return POINT{mirror.clientRect.left - mirror.windowRect.left,
+                 mirror.clientRect.top - mirror.windowRect.top};
 }
 
 // A message box on the screen and the answer its caller waits for (`done` is set once it has
@@ -73,6 +94,8 @@ struct X11Display::State {
     Display* display = nullptr;
     GC gc = nullptr;
     Atom deleteWindow = 0;
+    X11Manners manners{};
+    std::shared_ptr<const FontFace> captionFace;
     int wakeRead = -1;
     int wakeWrite = -1;
     std::mutex mutex;
@@ -126,7 +149,9 @@ struct X11Display::State {
     }
 
     // The frame and caption bar: everything outside the client area, which keeps its pixels.
+    // A window manager draws its own.
     void DrawFrame(const Mirror& mirror) {
+        if (mirror.managed) return;
         const int width = WidthOf(mirror.windowRect), height = HeightOf(mirror.windowRect);
         const int left = mirror.clientRect.left - mirror.windowRect.left;
         const int top = mirror.clientRect.top - mirror.windowRect.top;
@@ -137,13 +162,19 @@ struct X11Display::State {
         XFillRectangle(display, mirror.xWindow, gc, 0, bottom, width, height - bottom);
         XFillRectangle(display, mirror.xWindow, gc, 0, top, left, bottom - top);
         XFillRectangle(display, mirror.xWindow, gc, right, top, width - right, bottom - top);
-        if (top > left) {
-            XSetForeground(display, gc, kCaptionColour);
-            XFillRectangle(display, mirror.xWindow, gc, left, left, right - left, top - left);
-            XSetForeground(display, gc, kCaptionTextColour);
-            XDrawString(display, mirror.xWindow, gc, left + 4, top - 5, mirror.caption.c_str(),
-                        static_cast<int>(mirror.caption.size()));
+        if (top > left) DrawCaption(mirror, RECT{left, left, right, top});
+    }
+
+    // The caption's text is drawn as the window's own text is, by the font service.
+    void DrawCaption(const Mirror& mirror, const RECT& bar) {
+        Surface pixels(bar.right - bar.left, bar.bottom - bar.top, kCaptionColour);
+        if (captionFace) {
+            const POINT origin{kCaptionIndent,
+                               (pixels.Height() - captionFace->Metrics().height) / 2};
+            DrawTextLine(pixels, *captionFace, origin, mirror.caption, TextInk{kCaptionTextColour},
+                         pixels.Bounds());
         }
+        PutSurface(display, mirror.xWindow, gc, pixels, pixels.Bounds(), bar.left, bar.top);
     }
 
     // Puts part of the client area (client coordinates) on the server.
@@ -158,10 +189,9 @@ struct X11Display::State {
                                      reinterpret_cast<char*>(mirror.pixels.data()), mirror.width,
                                      mirror.height, 32, mirror.width * 4);
         if (image == nullptr) return;
-        XPutImage(display, mirror.xWindow, gc, image, area.left, area.top,
-                  area.left + mirror.clientRect.left - mirror.windowRect.left,
-                  area.top + mirror.clientRect.top - mirror.windowRect.top, WidthOf(area),
-                  HeightOf(area));
+        const POINT offset = ClientOffset(mirror);
+        XPutImage(display, mirror.xWindow, gc, image, area.left, area.top, area.left + offset.x,
+                  area.top + offset.y, WidthOf(area), HeightOf(area));
         image->data = nullptr; // the pixels are the mirror's
         XDestroyImage(image);
     }
@@ -177,7 +207,8 @@ struct X11Display::State {
     }
 
     // Exposed windows are redrawn from their mirrors; the close box of a window manager asks
-    // the window to close, as the system's does (WM_CLOSE, posted). A box's events are its own.
+    // a window with a system menu to close, as the system's does (WM_CLOSE, posted); keys
+    // typed reach the window. A box's events are its own.
     void HandleEvent(const XEvent& event) {
         if (auto box = boxes.find(event.xany.window); box != boxes.end())
             Answer(*box->second, box->second->box->Handle(event));
@@ -185,8 +216,36 @@ struct X11Display::State {
             if (Mirror* mirror = Find(WindowOf(event.xexpose.window))) Redraw(*mirror);
         } else if (event.type == ClientMessage &&
                    static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {
-            if (HWND window = WindowOf(event.xclient.window)) PostMessageA(window, WM_CLOSE, 0, 0);
+            HandleCloseRequest(WindowOf(event.xclient.window));
+        } else if (event.type == KeyPress || event.type == KeyRelease) {
+            HandleKey(event.xkey);
         }
+    }
+
+    // A window without a system menu has no close command, so nothing can ask it to close.
+    static void HandleCloseRequest(HWND window) {
+        if (window && (GetWindowLongPtrA(window, GWL_STYLE) & WS_SYSMENU))
+            PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+
+    // The server repeats a held key as releases and presses at one time; the system tells only
+    // of the presses.
+    void HandleKey(const XKeyEvent& key) {
+        const HWND window = WindowOf(key.window);
+        if (!window) return;
+        if (key.type == KeyRelease && IsRepeat(key)) return;
+        if (key.type == KeyPress)
+            DeliverKeyDown(window, KeyStrokeOf(key));
+        else
+            DeliverKeyUp(window, KeyStrokeOf(key));
+    }
+
+    bool IsRepeat(const XKeyEvent& release) {
+        if (XEventsQueued(display, QueuedAfterReading) == 0) return false;
+        XEvent next;
+        XPeekEvent(display, &next);
+        return next.type == KeyPress && next.xkey.window == release.window &&
+               next.xkey.keycode == release.keycode && next.xkey.time == release.time;
     }
 
     void HandleEvents() {
@@ -334,6 +393,8 @@ std::unique_ptr<X11Display> X11Display::Open(const char* displayName) {
     state->wakeWrite = wake[1];
     state->gc = XCreateGC(state->display, DefaultRootWindow(state->display), 0, nullptr);
     state->deleteWindow = XInternAtom(state->display, "WM_DELETE_WINDOW", False);
+    state->manners = X11Manners::Of(state->display);
+    state->captionFace = FaceFor(CaptionFontRequest());
     state->boxServer = {state->display, state->deleteWindow,
                         XInternAtom(state->display, "_NET_WM_WINDOW_TYPE", False),
                         XInternAtom(state->display, "_NET_WM_WINDOW_TYPE_DIALOG", False)};
@@ -377,23 +438,22 @@ void X11Display::WindowCreated(HWND window, const RECT& windowRect, const RECT& 
     Display* display = state_->display;
     Mirror& mirror = state_->mirrors[window];
     mirror.caption = caption;
+    mirror.managed = state_->manners.ManagerRunning();
     state_->Resize(mirror, windowRect, clientRect);
     state_->CopyWholeSurface(window, mirror);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = kFrameColour;
-    attributes.event_mask = ExposureMask;
-    mirror.xWindow = XCreateWindow(
-        display, DefaultRootWindow(display), windowRect.left, windowRect.top,
-        std::max(1, WidthOf(windowRect)), std::max(1, HeightOf(windowRect)), 0, CopyFromParent,
-        InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask;
+    const RECT placed = PlacedRect(mirror);
+    mirror.xWindow = XCreateWindow(display, DefaultRootWindow(display), placed.left, placed.top,
+                                   std::max(1, WidthOf(placed)), std::max(1, HeightOf(placed)), 0,
+                                   CopyFromParent, InputOutput, CopyFromParent,
+                                   CWBackPixel | CWEventMask, &attributes);
     XStoreName(display, mirror.xWindow, caption.c_str());
     XSetWMProtocols(display, mirror.xWindow, &state_->deleteWindow, 1);
-    // Window managers keep the window where the program put it.
-    XSizeHints hints{};
-    hints.flags = USPosition | PPosition;
-    hints.x = windowRect.left;
-    hints.y = windowRect.top;
-    XSetWMNormalHints(display, mirror.xWindow, &hints);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
+    state_->manners.Introduce(mirror.xWindow, style);
+    state_->manners.Place(mirror.xWindow, placed, style, mirror.managed);
     state_->byXWindow[mirror.xWindow] = window;
     XFlush(display);
 }
@@ -414,8 +474,12 @@ void X11Display::WindowMoved(HWND window, const RECT& windowRect, const RECT& cl
     if (mirror == nullptr) return;
     state_->Resize(*mirror, windowRect, clientRect);
     state_->CopyWholeSurface(window, *mirror);
-    XMoveResizeWindow(state_->display, mirror->xWindow, windowRect.left, windowRect.top,
-                      std::max(1, WidthOf(windowRect)), std::max(1, HeightOf(windowRect)));
+    const RECT placed = PlacedRect(*mirror);
+    state_->manners.Place(mirror->xWindow, placed,
+                          static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)),
+                          mirror->managed);
+    XMoveResizeWindow(state_->display, mirror->xWindow, placed.left, placed.top,
+                      std::max(1, WidthOf(placed)), std::max(1, HeightOf(placed)));
     state_->Redraw(*mirror);
     XFlush(state_->display);
 }

@@ -19,8 +19,13 @@ inline long ClientDifferences(Display* viewer, ::Window shown, HWND window) {
     GetClientRect(window, &client);
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
-    XImage* image = XGetImage(viewer, shown, origin.x - rect.left, origin.y - rect.top,
-                              client.right, client.bottom, AllPlanes, ZPixmap);
+    // A window a window manager frames is the client area alone; otherwise it holds the frame.
+    XWindowAttributes shownSize{};
+    XGetWindowAttributes(viewer, shown, &shownSize);
+    const bool clientOnly = shownSize.width == client.right && shownSize.height == client.bottom;
+    XImage* image = XGetImage(viewer, shown, clientOnly ? 0 : origin.x - rect.left,
+                              clientOnly ? 0 : origin.y - rect.top, client.right, client.bottom,
+                              AllPlanes, ZPixmap);
     if (image == nullptr) return -1;
     HDC dc = GetDC(window);
     long differences = 0;

@@ -83,10 +83,14 @@ private:
     std::string display_;
 };
 
-inline ::Window FindByName(Display* display, const std::string& name) {
+// The window of that name among the root's children and, where a window manager frames
+// windows, their children.
+inline ::Window FindByName(Display* display, const std::string& name, ::Window under = 0,
+                           int depth = 2) {
+    if (under == 0) under = DefaultRootWindow(display);
     ::Window root, parent, *children = nullptr;
     unsigned count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    XQueryTree(display, under, &root, &parent, &children, &count);
     ::Window found = 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
         char* title = nullptr;
@@ -95,6 +99,8 @@ inline ::Window FindByName(Display* display, const std::string& name) {
             XFree(title);
         }
     }
+    for (unsigned i = 0; i < count && found == 0 && depth > 1; ++i)
+        found = FindByName(display, name, children[i], depth - 1);
     if (children != nullptr) XFree(children);
     return found;
 }

@@ -2,6 +2,11 @@
 // with their caption and their pixels, and follow showing, hiding and destruction.
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
+#include <utility>
+#include <vector>
+
 #include "X11DisplayFixture.h"
 #include "tessak/platform/windows.h"
 
@@ -83,20 +88,97 @@ TEST_F(X11Display, WindowsAppearWithTheirPlaceCaptionAndPixels) {
     EXPECT_EQ(FindByName(viewer, "renamed"), 0u);
 }
 
-// The close box of a window manager asks the window to close.
-TEST_F(X11Display, ADeleteRequestReachesTheWindowAsWmClose) {
-    HWND window = CreateWindowExA(0, "X11DisplayTest", "closable", WS_POPUP | WS_CAPTION, 10, 10,
-                                  120, 80, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
+// The close box of a window manager asks a window with a system menu to close; one without
+// has no close command, so the request changes nothing.
+TEST_F(X11Display, ADeleteRequestReachesAWindowWithASystemMenuAsWmClose) {
+    for (const DWORD menu : {WS_SYSMENU, DWORD{0}}) {
+        HWND window = CreateWindowExA(0, "X11DisplayTest", "closable", WS_POPUP | WS_CAPTION | menu,
+                                      10, 10, 120, 80, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        backend->Sync();
+        const ::Window shown = FindByName(viewer, "closable");
+        ASSERT_NE(shown, 0u);
+        SendCloseRequest(viewer, shown);
+        XSync(viewer, False);
+        backend->Sync();
+        MSG msg{};
+        EXPECT_EQ(PeekMessageA(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE, menu != 0);
+        DestroyWindow(window);
+    }
+}
+
+// Keys typed into a window reach it, or its child that has the focus, as the system delivers
+// them: WM_KEYDOWN with the virtual key, WM_CHAR with what it types, WM_KEYUP.
+TEST_F(X11Display, KeysTypedReachTheWindowAsKeyMessages) {
+    HWND window = CreateWindowExA(0, "X11DisplayTest", "typed into", WS_POPUP | WS_CAPTION, 10, 10,
+                                  160, 80, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "X11DisplayTest", "", WS_CHILD | WS_VISIBLE, 5, 5, 40, 20,
+                                 window, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    ShowWindow(window, SW_SHOW);
     backend->Sync();
-    const ::Window shown = FindByName(viewer, "closable");
+    const ::Window shown = FindByName(viewer, "typed into");
     ASSERT_NE(shown, 0u);
-    SendCloseRequest(viewer, shown);
-    XSync(viewer, False);
+    struct Case {
+        KeySym symbol;
+        UINT virtualKey;
+        const char* typed;
+        HWND focus;
+    } cases[] = {{XK_a, 'A', "a", nullptr},
+                 {XK_Return, VK_RETURN, "\r", nullptr},
+                 {XK_5, '5', "5", child},
+                 {XK_Left, VK_LEFT, "", child}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.virtualKey);
+        SetFocus(c.focus);
+        const unsigned keycode = XKeysymToKeycode(viewer, c.symbol);
+        for (const int type : {KeyPress, KeyRelease}) {
+            XEvent event{};
+            event.xkey.type = type;
+            event.xkey.window = shown;
+            event.xkey.root = DefaultRootWindow(viewer);
+            event.xkey.keycode = keycode;
+            event.xkey.time = type == KeyPress ? 1000 : 1100;
+            event.xkey.same_screen = True;
+            XSendEvent(viewer, shown, False, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                       &event);
+        }
+        XSync(viewer, False);
+        backend->Sync();
+        std::vector<std::pair<UINT, WPARAM>> seen;
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_CHAR, PM_REMOVE)) {
+            EXPECT_EQ(msg.hwnd, c.focus ? c.focus : window);
+            EXPECT_EQ(msg.lParam >> 16 & 0xFF, static_cast<LPARAM>(keycode - 8)) << "scan code";
+            EXPECT_EQ((msg.lParam & 0xC0000000) != 0, msg.message == WM_KEYUP);
+            seen.emplace_back(msg.message, msg.wParam);
+        }
+        std::vector<std::pair<UINT, WPARAM>> expected{{WM_KEYDOWN, c.virtualKey}};
+        for (const char* t = c.typed; *t; ++t)
+            expected.emplace_back(WM_CHAR, static_cast<unsigned char>(*t));
+        expected.emplace_back(WM_KEYUP, c.virtualKey);
+        EXPECT_EQ(seen, expected);
+    }
+    SetFocus(nullptr);
+    DestroyWindow(window);
+}
+
+// Text is drawn into the surface, and the server shows the surface: the same pixels.
+TEST_F(X11Display, TextShowsOnTheServerAsOnTheSurface) {
+    HWND window = CreateWindowExA(0, "X11DisplayTest", "lettered", WS_POPUP | WS_CAPTION, 30, 30,
+                                  260, 90, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+    HDC dc = GetDC(window);
+    SetTextColor(dc, RGB(20, 40, 160));
+    TextOutA(dc, 4, 4, "Anti-aliased text, 12345", -1);
+    RECT rect{4, 30, 250, 60};
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, "&Centred and underlined", -1, &rect, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    ReleaseDC(window, dc);
     backend->Sync();
-    MSG msg{};
-    ASSERT_TRUE(PeekMessageA(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
-    EXPECT_EQ(msg.hwnd, window);
+    const ::Window shown = FindByName(viewer, "lettered");
+    ASSERT_NE(shown, 0u);
+    EXPECT_EQ(SettledDifferences(window, shown), 0);
     DestroyWindow(window);
 }
 

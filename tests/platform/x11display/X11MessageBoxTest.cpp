@@ -9,6 +9,7 @@
 #include <string>
 
 #include "X11DisplayFixture.h"
+#include "drawing/MessageBoxPicture.h"
 #include "tessak/platform/windows.h"
 #include "windows/MessageBoxLayout.h"
 
@@ -172,6 +173,41 @@ TEST_F(X11MessageBox, KeysButtonsAndTheCloseBoxAnswerWithTheirButton) {
         XSync(viewer, False);
         EXPECT_EQ(FindByName(viewer, caption), 0u) << "the box stays on the screen";
     }
+}
+
+// The server shows the box's own picture, pixel for pixel: its icon, text and buttons are
+// drawn as a headless picture of the same box.
+TEST_F(X11MessageBox, TheScreenShowsTheBoxsPicture) {
+    const tessak::platform::MessageBoxRequest request{
+        nullptr, "Cannot open the device.", "pictured box",
+        MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2};
+    testing::internal::CaptureStderr();
+    auto answer = Show(request.text.c_str(), request.caption.c_str(), request.style);
+    const ::Window box = WaitForBox("pictured box");
+    ASSERT_NE(box, 0u);
+    const auto picture = tessak::platform::MessageBoxPicture::Make(request);
+    ASSERT_TRUE(picture.has_value());
+    const tessak::platform::Surface& pixels = picture->Pixels();
+    long differences = -1;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    do {
+        XSync(viewer, False);
+        backend->Sync();
+        XImage* image =
+            XGetImage(viewer, box, 0, 0, pixels.Width(), pixels.Height(), AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        differences = 0;
+        for (int y = 0; y < pixels.Height(); ++y)
+            for (int x = 0; x < pixels.Width(); ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                differences += RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF) != pixels.Pixel(x, y);
+            }
+        XDestroyImage(image);
+    } while (differences != 0 && Clock::now() < deadline);
+    EXPECT_EQ(differences, 0);
+    Key(box, XK_Return);
+    EXPECT_EQ(AnswerOf(answer), IDNO);
+    testing::internal::GetCapturedStderr();
 }
 
 // The box's thread goes on handling messages sent to its windows; the box sits centred over

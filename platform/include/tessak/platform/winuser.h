@@ -76,6 +76,51 @@ inline constexpr UINT WM_ENTERIDLE = 0x0121;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
+// Virtual-key codes, the wParam of WM_KEYDOWN and WM_KEYUP. Letters and digits are their
+// upper-case characters ('A'..'Z', '0'..'9'). Keys typed into a window on a screen reach it
+// (or its child that has the focus) as WM_KEYDOWN, then WM_CHAR for each character the key
+// types (code page 1252), then WM_KEYUP, all posted; lParam holds a repeat count of 1 and the
+// scan code in bits 16-23, and bits 30 and 31 are set for WM_KEYUP.
+inline constexpr UINT VK_BACK = 0x08;
+inline constexpr UINT VK_TAB = 0x09;
+inline constexpr UINT VK_RETURN = 0x0D;
+inline constexpr UINT VK_SHIFT = 0x10;
+inline constexpr UINT VK_CONTROL = 0x11;
+inline constexpr UINT VK_MENU = 0x12;
+inline constexpr UINT VK_PAUSE = 0x13;
+inline constexpr UINT VK_CAPITAL = 0x14;
+inline constexpr UINT VK_ESCAPE = 0x1B;
+inline constexpr UINT VK_SPACE = 0x20;
+inline constexpr UINT VK_PRIOR = 0x21;
+inline constexpr UINT VK_NEXT = 0x22;
+inline constexpr UINT VK_END = 0x23;
+inline constexpr UINT VK_HOME = 0x24;
+inline constexpr UINT VK_LEFT = 0x25;
+inline constexpr UINT VK_UP = 0x26;
+inline constexpr UINT VK_RIGHT = 0x27;
+inline constexpr UINT VK_DOWN = 0x28;
+inline constexpr UINT VK_INSERT = 0x2D;
+inline constexpr UINT VK_DELETE = 0x2E;
+inline constexpr UINT VK_NUMPAD0 = 0x60;
+inline constexpr UINT VK_MULTIPLY = 0x6A;
+inline constexpr UINT VK_ADD = 0x6B;
+inline constexpr UINT VK_SUBTRACT = 0x6D;
+inline constexpr UINT VK_DECIMAL = 0x6E;
+inline constexpr UINT VK_DIVIDE = 0x6F;
+inline constexpr UINT VK_F1 = 0x70;
+inline constexpr UINT VK_F12 = 0x7B;
+inline constexpr UINT VK_OEM_1 = 0xBA; // ;:
+inline constexpr UINT VK_OEM_PLUS = 0xBB;
+inline constexpr UINT VK_OEM_COMMA = 0xBC;
+inline constexpr UINT VK_OEM_MINUS = 0xBD;
+inline constexpr UINT VK_OEM_PERIOD = 0xBE;
+inline constexpr UINT VK_OEM_2 = 0xBF; // /?
+inline constexpr UINT VK_OEM_3 = 0xC0; // `~
+inline constexpr UINT VK_OEM_4 = 0xDB; // [{
+inline constexpr UINT VK_OEM_5 = 0xDC; // \|
+inline constexpr UINT VK_OEM_6 = 0xDD; // ]}
+inline constexpr UINT VK_OEM_7 = 0xDE; // '"
+
 // wParam of WM_SIZE.
 inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
