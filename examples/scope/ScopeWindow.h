@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "Figure.h"
 #include "Recording.h"
+#include "ScaleWindow.h"
 #include "Sonogram.h"
 #include "tessak/ScrollingWindow.h"
 #include "tessak/platform/afxwin.h"
@@ -17,11 +20,16 @@ inline constexpr UINT WM_SCOPE_DATA = WM_APP + 2;
 
 class ScopeWindow : public CWnd {
 public:
-    // Charts `width` blocks wide; the spectrogram shows `bins` frequency rows.
-    ScopeWindow(int width, int bins);
+    // Charts `width` blocks of `block` samples wide at `rate` samples a second; the
+    // spectrogram shows `bins` frequency rows.
+    ScopeWindow(int width, int bins, int rate, int block);
 
-    // Makes the hidden listener window and places and opens the charts.
+    // Makes the hidden listener window, places and opens the charts and shows their scales
+    // and the title beside them.
     BOOL CreateAndOpen();
+    // True when the window is one of the charts or their scales (keys typed into them end
+    // the scope).
+    bool IsOwnWindow(HWND window) const;
 
     // Blocks arriving from now on are drawn but not recorded (a replay of the recording).
     void StopRecording() { recording_active_ = false; }
@@ -29,7 +37,9 @@ public:
     int Blocks() const { return blocks_; }
     double LastLevel() const { return lastLevel_; }
 
-    // Writes both charts as PNG files into the folder; false with the failing path in *error.
+    // Writes both charts as PNG files into the folder (level.png and spectrogram.png, their
+    // pixels as they are) and the whole scope with its title and scales (scope.png); false
+    // with the failing path in *error.
     bool SaveCharts(const std::string& folder, std::string* error);
 
 protected:
@@ -38,10 +48,19 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void OpenScales();
+    std::vector<FigurePart> FigureParts() const;
+
     int width_;
     int bins_;
+    int rate_;
+    int block_;
     ScrollingWindow level_;
     ScrollingWindow spectrum_;
+    ScaleWindow title_;
+    ScaleWindow levelScale_;
+    ScaleWindow spectrumScale_;
+    ScaleWindow timeScale_;
     Sonogram spectrogram_;
     Recording recording_;
     bool recording_active_ = true;

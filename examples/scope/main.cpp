@@ -45,14 +45,18 @@ bool MakeFolder(const std::string& path, std::string* error) {
     return false;
 }
 
-// Handles every waiting message, then waits up to `wait` for more.
-void Pump(std::chrono::milliseconds wait) {
+// Handles every waiting message, then waits up to `wait` for more. True when a key was typed
+// into one of the scope's windows.
+bool Pump(const ScopeWindow& window, std::chrono::milliseconds wait) {
     MSG msg;
+    bool typed = false;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        typed = typed || (msg.message == WM_KEYDOWN && window.IsOwnWindow(msg.hwnd));
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait.count()), QS_ALLINPUT);
+    return typed;
 }
 
 void ShowProgress(const ScopeWindow& window, double seconds, double total, bool final) {
@@ -65,15 +69,17 @@ void ShowProgress(const ScopeWindow& window, double seconds, double total, bool 
     std::fflush(stdout);
 }
 
-// Records until the duration's samples have arrived, a key is pressed or capture stalls.
+// Records until the duration's samples have arrived, a key is pressed (on the terminal or in
+// the charts) or capture stalls.
 bool Record(ScopeWindow& window, const Options& options) {
     Keyboard keyboard;
     const std::size_t wanted = static_cast<std::size_t>(options.duration * options.rate);
     const auto start = Clock::now();
     auto lastProgress = start, lastArrival = start;
     int lastBlocks = 0;
-    while (window.TheRecording().Samples().size() < wanted && !keyboard.KeyPressed()) {
-        Pump(std::chrono::milliseconds(50));
+    bool typed = false;
+    while (window.TheRecording().Samples().size() < wanted && !typed && !keyboard.KeyPressed()) {
+        typed = Pump(window, std::chrono::milliseconds(50));
         const auto now = Clock::now();
         if (window.Blocks() != lastBlocks) lastBlocks = window.Blocks(), lastArrival = now;
         if (now - lastArrival > stallLimit) return false;
@@ -96,19 +102,21 @@ void PlayBack(SoundStream& sound, ScopeWindow& window, int rate) {
     sound.Play(samples.data(), static_cast<int>(samples.size()), rate);
     const auto end = Clock::now() + std::chrono::milliseconds(1000 * samples.size() / rate + 200);
     while (Clock::now() < end)
-        Pump(std::chrono::milliseconds(50));
+        Pump(window, std::chrono::milliseconds(50));
     sound.CloseOutDevice();
 }
 
 // Keeps the charts on the screen (and repainted) for a while, or until a key is pressed.
-void Hold(double seconds) {
+void Hold(const ScopeWindow& window, double seconds) {
     if (seconds <= 0) return;
     std::printf("scope: the charts stay on screen for %.0f s; a key closes them\n", seconds);
     std::fflush(stdout);
     Keyboard keyboard;
     const auto end = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-    while (Clock::now() < end && !keyboard.KeyPressed())
-        Pump(std::chrono::milliseconds(50));
+    bool typed = false, pressed = false;
+    while (Clock::now() < end && !typed && !(pressed = keyboard.KeyPressed()))
+        typed = Pump(window, std::chrono::milliseconds(50));
+    if (typed || pressed) std::printf("scope: closed by a key\n");
 }
 
 int RunScope(const Options& options) {
@@ -121,7 +129,7 @@ int RunScope(const Options& options) {
     std::printf("scope: recording %.1f s at %d Hz from %s; playback to %s\n", options.duration,
                 options.rate, devices.input.c_str(), devices.output.c_str());
 
-    ScopeWindow window(chartColumns, spectrumBins);
+    ScopeWindow window(chartColumns, spectrumBins, options.rate, options.block);
     if (!window.CreateAndOpen()) return Fail("cannot create the chart windows");
     SoundStream sound;
     sound.StreamTo(window.m_hWnd, WM_SCOPE_TEXT, WM_SCOPE_DATA, options.block);
@@ -142,10 +150,11 @@ int RunScope(const Options& options) {
     if (options.play) PlayBack(sound, window, options.rate);
 
     if (!window.SaveCharts(options.outputDir, &error)) return Fail("cannot write " + error);
-    std::printf("scope: charts written to %s/level.png and %s/spectrogram.png\n",
-                options.outputDir.c_str(), options.outputDir.c_str());
+    std::printf("scope: charts written to %s/level.png and %s/spectrogram.png, with their "
+                "scales to %s/scope.png\n",
+                options.outputDir.c_str(), options.outputDir.c_str(), options.outputDir.c_str());
     std::fflush(stdout);
-    Hold(options.hold);
+    Hold(window, options.hold);
     return 0;
 }
 

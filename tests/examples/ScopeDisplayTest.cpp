@@ -1,5 +1,6 @@
 // The scope with a display: its two charts appear as windows on a virtual X server and show
 // the same pixels as the PNG files it writes.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -55,7 +56,7 @@ TEST(ScopeDisplay, ChartsAppearAsWindowsWithThePixelsOfTheirPictures) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
     const std::string command = "DISPLAY=" + server.Display() + " " + TESSAK_SCOPE_EXAMPLE +
-                                " --input test --duration 1 --hold 3 --out " + dir.string() +
+                                " --input test --duration 1 --hold 60 --out " + dir.string() +
                                 " </dev/null 2>&1";
     FILE* scope = popen(command.c_str(), "r");
     ASSERT_NE(scope, nullptr);
@@ -74,10 +75,24 @@ TEST(ScopeDisplay, ChartsAppearAsWindowsWithThePixelsOfTheirPictures) {
         ASSERT_TRUE(picture) << file << "\n" << output;
         EXPECT_EQ(SettledDifferences(viewer, title, *picture), 0) << title;
     }
+    // Its scales stand beside the charts; a key typed into a chart ends the scope at once.
+    ::Window chart = FindByName(viewer, "tessak scope: level");
+    ASSERT_NE(chart, 0u);
+    for (const int type : {KeyPress, KeyRelease}) {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.window = chart;
+        event.xkey.root = DefaultRootWindow(viewer);
+        event.xkey.keycode = XKeysymToKeycode(viewer, XK_q);
+        event.xkey.same_screen = True;
+        XSendEvent(viewer, chart, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(viewer, False);
     XCloseDisplay(viewer);
     while (std::fgets(line, sizeof line, scope))
         output += line;
     EXPECT_EQ(pclose(scope), 0) << output;
+    EXPECT_NE(output.find("scope: closed by a key"), std::string::npos) << output;
     fs::remove_all(dir);
 }
 

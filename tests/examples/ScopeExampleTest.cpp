@@ -71,6 +71,31 @@ TEST_F(ScopeExample, RecordsReplaysPlaysAndDrawsTheTestSignal) {
     for (unsigned y = 0; y < spectrum->height; ++y)
         brightest = std::max<unsigned>(brightest, (spectrum->Pixel(398, y) >> 16) & 0xFF);
     EXPECT_GT(brightest, 200u);
+
+    // The whole scope: the title over the level chart, the spectrogram under it, each with
+    // its scale to the right, and the time scale at the bottom; the charts' own pixels inside.
+    const auto figure = DecodePng((dir_ / "scope.png").string());
+    ASSERT_TRUE(figure);
+    constexpr unsigned title = 24, scale = 64, time = 22;
+    EXPECT_EQ(figure->width, 400u + scale);
+    EXPECT_EQ(figure->height, title + 64u + 128u + time);
+    long differing = 0;
+    for (unsigned y = 0; y < 128; ++y)
+        for (unsigned x = 0; x < 400; ++x)
+            differing += figure->Pixel(x, title + 64 + y) != spectrum->Pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // Ink (the scales' light grey text) in the title, beside each chart and under them.
+    auto inked = [&](unsigned left, unsigned top, unsigned right, unsigned bottom) {
+        int count = 0;
+        for (unsigned y = top; y < bottom; ++y)
+            for (unsigned x = left; x < right; ++x)
+                count += (figure->Pixel(x, y) & 0xFF) > 150;
+        return count;
+    };
+    EXPECT_GT(inked(0, 0, 400, title), 50) << "title";
+    EXPECT_GT(inked(400, title, 400 + scale, title + 64), 30) << "dB scale";
+    EXPECT_GT(inked(400, title + 64, 400 + scale, title + 192), 30) << "Hz scale";
+    EXPECT_GT(inked(0, title + 192, 400, title + 192 + time), 30) << "time scale";
 }
 
 TEST_F(ScopeExample, RefusesBadArgumentsAndWritesNothing) {

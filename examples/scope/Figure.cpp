@@ -1,0 +1,33 @@
+#include "Figure.h"
+
+namespace scope {
+
+std::function<void(HDC, const RECT&)> CopyOf(HWND window) {
+    return [window](HDC to, const RECT& area) {
+        HDC from = GetDC(window);
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                SetPixelV(to, x, y, GetPixel(from, x - area.left, y - area.top));
+        ReleaseDC(window, from);
+    };
+}
+
+bool SaveFigure(const std::vector<FigurePart>& parts, SIZE size, const std::string& path) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "TessakScopeFigure";
+    RegisterClassA(&windowClass); // a second time fails harmlessly
+    // Never shown: it only holds the pixels until they are written.
+    HWND picture = CreateWindowExA(0, "TessakScopeFigure", "", WS_POPUP, 0, 0, size.cx, size.cy,
+                                   nullptr, nullptr, nullptr, nullptr);
+    if (!picture) return false;
+    HDC dc = GetDC(picture);
+    for (const FigurePart& part : parts)
+        part.paint(dc, part.area);
+    ReleaseDC(picture, dc);
+    const bool saved = SaveWindowSurfacePng(picture, path.c_str()) != FALSE;
+    DestroyWindow(picture);
+    return saved;
+}
+
+} // namespace scope

@@ -1,0 +1,57 @@
+#include "ScaleWindow.h"
+
+#include "Scales.h"
+
+namespace scope {
+namespace {
+
+constexpr const char* kClassName = "TessakScopeScale";
+
+bool RegisterScaleClass(WNDPROC procedure) {
+    static const bool registered = [procedure] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hbrBackground = CreateSolidBrush(kScaleBackground);
+        windowClass.lpszClassName = kClassName;
+        return RegisterClassA(&windowClass) != 0;
+    }();
+    return registered;
+}
+
+} // namespace
+
+ScaleWindow::~ScaleWindow() {
+    if (window_) DestroyWindow(window_);
+}
+
+bool ScaleWindow::Open(const RECT& place) {
+    if (!RegisterScaleClass(&ScaleWindow::Procedure)) return false;
+    window_ = CreateWindowExA(0, kClassName, "", WS_POPUP, place.left, place.top,
+                              place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                              nullptr, this);
+    if (!window_) return false;
+    ShowWindow(window_, SW_SHOWNA);
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+    return true;
+}
+
+LRESULT CALLBACK ScaleWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrA(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<ScaleWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_PAINT && self) {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(window, &paint);
+        RECT client{};
+        GetClientRect(window, &client);
+        self->PaintInto(dc, client);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace scope
