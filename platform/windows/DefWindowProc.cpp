@@ -60,6 +60,23 @@ LRESULT OnWindowPosChanged(HWND window, LPARAM lParam) {
     return 0;
 }
 
+// Every window keeps the font it is given, so controls and clients alike find theirs.
+LRESULT OnSetFont(HWND window, WPARAM font, LPARAM redraw) {
+    {
+        std::lock_guard lock(tp::Windows().Mutex());
+        if (tp::Window* found = tp::Windows().Find(window))
+            found->font = reinterpret_cast<HFONT>(font);
+    }
+    if (LOWORD(static_cast<DWORD_PTR>(redraw))) InvalidateRect(window, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnGetFont(HWND window) {
+    std::lock_guard lock(tp::Windows().Mutex());
+    const tp::Window* found = tp::Windows().Find(window);
+    return found ? reinterpret_cast<LRESULT>(found->font) : 0;
+}
+
 } // namespace
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -72,6 +89,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return tp::CopyText(tp::StoredText(window), reinterpret_cast<LPSTR>(lParam), wParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(tp::StoredText(window).size());
+    case WM_SETFONT:
+        return OnSetFont(window, wParam, lParam);
+    case WM_GETFONT:
+        return OnGetFont(window);
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;

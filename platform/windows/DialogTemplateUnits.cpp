@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tessak/platform/wingdi.h"
+
 namespace tessak::platform {
 namespace {
 
@@ -33,6 +35,14 @@ FontRequest TemplateFontRequest(const DialogTemplate& dialog) {
     if ((dialog.style & kSetFont) == 0) return SystemFontRequest();
     const int points = dialog.pointSize == 0 ? kUsualPointSize : dialog.pointSize;
     return FontRequest{dialog.faceName, FaceSize{-Scale(points, 96, 72)}, 400, false, false};
+}
+
+HFONT CreateTemplateFont(const DialogTemplate& dialog) {
+    if ((dialog.style & kSetFont) == 0) return nullptr;
+    const FontRequest font = TemplateFontRequest(dialog);
+    const std::string face = font.face.substr(0, LF_FACESIZE - 1);
+    return CreateFontA(font.size.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
+                       face.c_str());
 }
 
 BaseUnits BaseUnitsOf(const FontRequest& font) {

@@ -27,6 +27,8 @@ struct BaseUnits {
 // The font a template draws with: with DS_SETFONT its face at its point size (at 96 dots an
 // inch; a size of 0 counts as 8 points), else the system font.
 FontRequest TemplateFontRequest(const DialogTemplate& dialog);
+// A font object of the template's font (null without DS_SETFONT: the system font serves).
+HFONT CreateTemplateFont(const DialogTemplate& dialog);
 // The base units of the font the request resolves to.
 BaseUnits BaseUnitsOf(const FontRequest& font);
 BaseUnits BaseUnitsOf(const DialogTemplate& dialog);

@@ -24,26 +24,39 @@ struct DialogRequest {
     LPARAM initParam;
 };
 
-// Each dialog's base units, for MapDialogRect; forgotten when the dialog goes.
+// Each dialog's base units, for MapDialogRect, and the font it made from its template; both
+// go with the dialog.
+struct DialogFont {
+    BaseUnits units;
+    HFONT font = nullptr;
+};
+
 class DialogUnitsTable {
 public:
-    void Set(HWND dialog, BaseUnits units) {
+    void Set(HWND dialog, DialogFont font) {
         std::lock_guard lock(mutex_);
-        units_[dialog] = units;
+        units_[dialog] = font;
     }
     BaseUnits Get(HWND dialog) {
         std::lock_guard lock(mutex_);
         auto it = units_.find(dialog);
-        return it == units_.end() ? BaseUnits{} : it->second;
+        return it == units_.end() ? BaseUnits{} : it->second.units;
     }
     void Forget(HWND dialog) {
-        std::lock_guard lock(mutex_);
-        units_.erase(dialog);
+        HFONT font = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = units_.find(dialog);
+            if (it == units_.end()) return;
+            font = it->second.font;
+            units_.erase(it);
+        }
+        if (font) DeleteObject(font);
     }
 
 private:
     std::mutex mutex_;
-    std::map<HWND, BaseUnits> units_;
+    std::map<HWND, DialogFont> units_;
 };
 
 DialogUnitsTable& DialogUnits() {
@@ -84,7 +97,9 @@ HWND CreateDialogWindow(const DialogTemplate& dialog, const DialogRequest& reque
                                   MenuOf(dialog, request.instance), request.instance, nullptr);
     if (window == nullptr) return nullptr;
     SetWindowLongPtrA(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(request.procedure));
-    DialogUnits().Set(window, BaseUnitsOf(dialog));
+    HFONT font = CreateTemplateFont(dialog);
+    DialogUnits().Set(window, DialogFont{BaseUnitsOf(dialog), font});
+    if (font) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return window;
 }
 
@@ -105,6 +120,9 @@ bool CreateControls(HWND window, const DialogTemplate& dialog, HINSTANCE instanc
                             window, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
                             instance, const_cast<void*>(creationData));
         if (control == nullptr) return false;
+        // Controls draw with the dialog's font, as the template gives it.
+        if (const LRESULT font = SendMessageA(window, WM_GETFONT, 0, 0))
+            SendMessageA(control, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
     }
     return true;
 }

@@ -36,6 +36,7 @@ struct Window {
     HINSTANCE instance = nullptr;
     LONG_PTR userData = 0;
     std::vector<BYTE> extra;
+    HFONT font = nullptr;   // what WM_SETFONT gave it (the window does not own it)
     RECT invalid{};         // the area waiting for WM_PAINT; empty when none
     bool announced = false; // the display back end knows of it (once creation has succeeded)
     bool eraseNeeded = false;

@@ -103,6 +103,26 @@ TEST(DialogWindow, EveryControlBecomesAChildWindowInPixels) {
     EXPECT_TRUE(DestroyWindow(dialog));
 }
 
+// The dialog makes its template's font and hands it to itself and to every control, which
+// keep it; it goes with the dialog.
+TEST(DialogWindow, TheTemplateFontReachesTheDialogAndItsControls) {
+    HWND dialog =
+        CreateDialogParamA(LibraryResourceModule(), MAKEINTRESOURCEA(138), nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTA described{};
+    ASSERT_EQ(GetObjectA(font, sizeof described, &described), int(sizeof described));
+    EXPECT_STREQ(described.lfFaceName, "MS Sans Serif");
+    EXPECT_EQ(described.lfHeight, -11) << "8 points at 96 dots an inch";
+    for (int id : {1, 2, 3, 1020, 1021, 1022})
+        EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(dialog, id, WM_GETFONT, 0, 0)),
+                  font)
+            << id;
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetObjectA(font, sizeof described, &described), 0) << "deleted with the dialog";
+}
+
 // The template's styles decide the frame: the caption bar, the frame's kind, the system menu.
 TEST(DialogWindow, StylesDecideTheFrameAndVisibility) {
     for (WORD id : {130, 131, 134, 136, 139, 140}) {
