@@ -7,15 +7,15 @@
 namespace tessak::platform {
 namespace {
 
-// Blends one glyph with its bitmap's top left at x, y; returns the rectangle it covers.
+// Blends one glyph with its bitmap's top left at x, y, inside `clip`.
 void BlendGlyph(Surface& surface, const Glyph& glyph, int x, int y, COLORREF colour,
                 const RECT& clip) {
     const RECT area = Intersection(RECT{x, y, x + glyph.width, y + glyph.height}, clip);
     for (int row = area.top; row < area.bottom; ++row) {
         const std::uint8_t* coverage =
-            glyph.coverage.data() + static_cast<std::ptrdiff_t>(row - y) * glyph.width - x;
+            glyph.coverage.data() + static_cast<std::ptrdiff_t>(row - y) * glyph.width;
         for (int column = area.left; column < area.right; ++column)
-            if (const unsigned c = coverage[column])
+            if (const unsigned c = coverage[column - x])
                 surface.SetPixel(column, row, BlendColour(surface.Pixel(column, row), colour, c));
     }
 }
