@@ -17,6 +17,18 @@ int firstCapture = 1;
 // A format block is a header and at most a palette; anything larger is not a format.
 constexpr DWORD kLargestFormatBlock = 64 * 1024;
 
+// The box's text, followed on a line of its own by the capture layer's words for why the driver
+// could not be used (no camera, permission denied, in use, nothing to convert) where it has any.
+void ShowCaptureFailure(HWND captureWindow, LPCSTR text) {
+    CString message = text;
+    char cause[512] = {};
+    if (IsWindow(captureWindow) && capDriverGetFailure(captureWindow, cause, sizeof cause)) {
+        message += "\n";
+        message += cause;
+    }
+    AfxMessageBox(message, MB_OK, 0);
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(VideoStream, CWnd)
@@ -54,7 +66,7 @@ void VideoStream::Setup(HWND window, int message, int showFormatDialog) {
     }
     if (!IsWindow(m_captureWindow) ||
         !capCaptureSetSetup(m_captureWindow, &parameters, sizeof parameters)) {
-        AfxMessageBox("Unable to alter video setup.", MB_OK, 0);
+        ShowCaptureFailure(m_captureWindow, "Unable to alter video setup.");
         return;
     }
     capPreview(m_captureWindow, TRUE);
@@ -87,7 +99,7 @@ void VideoStream::ReadVideoFormat() {
 
 void VideoStream::Start() {
     if (!IsWindow(m_captureWindow) || !capCaptureSequenceNoFile(m_captureWindow)) {
-        AfxMessageBox("Unable to begin video streaming.", MB_OK, 0);
+        ShowCaptureFailure(m_captureWindow, "Unable to begin video streaming.");
     }
 }
 

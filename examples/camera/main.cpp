@@ -1,6 +1,7 @@
-// camera: captures frames from capture driver 0 (the first camera, or the test pattern where
-// there is none), converts each one to an IntelImg while its notification is handled, and
-// writes the last frame, its gradient magnitude and a fixed filter of it as PNG files.
+// camera: captures frames from capture driver 0 (the first camera, or the test pattern when
+// asked for), converts each one to an IntelImg while its notification is handled, and writes
+// the last frame, its gradient magnitude and a fixed filter of it as PNG files. `camera --list`
+// lists the cameras with their formats, sizes and frame rates.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CameraList.h"
 #include "tessak/IntelImg.h"
 #include "tessak/VideoStream.h"
 #include "tessak/platform/test_pattern.h"
@@ -25,6 +27,7 @@ struct Options {
     std::string filterName = "sobel";
     bool testPattern = false;
     bool show = false;
+    bool list = false;
 };
 
 struct NamedFilter {
@@ -39,16 +42,18 @@ constexpr NamedFilter kFilters[] = {
 void Usage(FILE* to) {
     std::fprintf(
         to, "usage: camera [--frames N] [--out DIR] [--filter NAME] [--test-pattern] [--show]\n"
+            "       camera --list\n"
             "\n"
-            "Captures N frames (default 25) from capture driver 0 at 320 x 240 and 5 frames\n"
+            "Captures N frames (default 25) from the first camera at 320 x 240 and 5 frames\n"
             "per second, converts each to an image, and writes the last frame, its gradient\n"
             "magnitude and a fixed filter of it to DIR (default .) as frame.png,\n"
             "gradient.png and filter.png. Prints the frames per second.\n"
             "\n"
             "  --filter NAME    prewitt, sobel (default), laplacian, gaussian, hipass, sharpen\n"
-            "  --test-pattern   use the test pattern even where a camera exists\n"
+            "  --test-pattern   capture the test pattern (moving colour bars) instead of a camera\n"
             "  --show           show the live preview while capturing (on the X display\n"
-            "                   when DISPLAY is set)\n");
+            "                   when DISPLAY is set)\n"
+            "  --list           list the cameras with their formats, sizes and frame rates\n");
 }
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -74,6 +79,8 @@ bool Parse(int argc, char** argv, Options& options) {
             options.testPattern = true;
         } else if (arg == "--show") {
             options.show = true;
+        } else if (arg == "--list") {
+            options.list = true;
         } else {
             return false;
         }
@@ -86,6 +93,7 @@ bool Parse(int argc, char** argv, Options& options) {
 struct Capture {
     VideoStream video;
     IntelImg frame;
+    int wanted = 0;
     int frames = 0;
     int converted = 0;
     std::chrono::steady_clock::time_point first, last;
@@ -96,9 +104,12 @@ LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (message != kVideoMessage || !capture)
         return DefWindowProcA(window, message, wParam, lParam);
     if (wParam == 1) {
+        // The last frame wanted ends streaming from its own handler, so no frame follows it.
+        if (capture->frames == capture->wanted) return 0;
         capture->last = std::chrono::steady_clock::now();
         if (capture->frames++ == 0) capture->first = capture->last;
         capture->converted += capture->video.ConvertToIntelImg(&capture->frame) > 0;
+        if (capture->frames == capture->wanted) capture->video.Stop();
     } else {
         std::fprintf(stderr, "camera: %s\n", static_cast<const char*>(capture->video.StatusText()));
     }
@@ -134,6 +145,12 @@ bool CaptureFrames(int wanted) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
     }
     return true;
+}
+
+std::string SourceName(const VideoStream& video) {
+    char name[256] = {};
+    capDriverGetName(video.CaptureWindow(), name, sizeof name);
+    return name;
 }
 
 int Clamp(float v) {
@@ -178,18 +195,31 @@ int main(int argc, char** argv) {
         Usage(stderr);
         return 2;
     }
+    if (options.list) {
+        std::fputs(DescribeCameras(tessak::platform::ListCameras()).c_str(), stdout);
+        return 0;
+    }
     if (options.testPattern) tessak::platform::UseTestPattern({});
     Capture state;
+    state.wanted = options.frames;
     capture = &state;
     const HWND client = MakeWindow("camera", 1, 1);
+    // A Setup that fails has shown why in its message box; there is nothing to capture from.
     state.video.Setup(client, static_cast<int>(kVideoMessage), 0);
+    if (!state.video.FrameBuffer()) {
+        std::fprintf(stderr, "camera: nothing to capture from; --test-pattern captures the "
+                             "test pattern instead\n");
+        return 1;
+    }
     const bool yuv = state.video.FormatCode() == VideoStream::kFormatI420;
     state.frame.Iopen(state.video.FrameWidth(), state.video.FrameHeight());
-    std::printf("camera: %d x %d, %s\n", state.video.FrameWidth(), state.video.FrameHeight(),
-                yuv ? "I420" : "RGB");
+    std::printf("camera: streaming from %s, %d x %d, %s\n", SourceName(state.video).c_str(),
+                state.video.FrameWidth(), state.video.FrameHeight(), yuv ? "I420" : "RGB");
 
     if (options.show) state.video.Show();
     state.video.Start();
+    char failure[512];
+    if (capDriverGetFailure(state.video.CaptureWindow(), failure, sizeof failure)) return 1;
     const bool complete = CaptureFrames(options.frames);
     state.video.Shutdown();
     capture = nullptr;

@@ -52,6 +52,9 @@ public:
 
     // Starts delivering frames at one frame per `microSecPerFrame`; false when it cannot.
     virtual bool StartStreaming(DWORD microSecPerFrame) = 0;
+    // Why the last StartStreaming failed, in words for the user; empty when it did not fail
+    // or the driver cannot tell.
+    virtual std::string StartFailure() const { return {}; }
     // Waits for the next frame and writes at most buffer.size() bytes of it.
     virtual FrameResult WaitFrame(std::span<BYTE> buffer) = 0;
     virtual void Wake() = 0;
@@ -59,9 +62,16 @@ public:
     virtual void StopStreaming() = 0;
 };
 
-// Driver `index`: cameras first, then, where no camera exists, the test pattern as driver 0; a
-// test pattern installed by UseTestPattern replaces them all as driver 0. Null when there is no
-// such driver or it refused the connection.
-std::unique_ptr<CaptureDriver> ConnectCaptureDriver(UINT index);
+// A connected driver, or why none could be connected.
+struct DriverConnection {
+    std::unique_ptr<CaptureDriver> driver;
+    std::string failure;
+};
+
+// Driver `index`: the cameras in device order; a test pattern installed by UseTestPattern
+// replaces them all as driver 0. Without a driver the failure says why: no camera, a camera
+// that may not be opened or is in use, one with nothing to convert from. A camera that cannot
+// be used is never replaced by the test pattern.
+DriverConnection ConnectCaptureDriver(UINT index);
 
 } // namespace tessak::platform

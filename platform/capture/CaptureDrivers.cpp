@@ -1,10 +1,9 @@
 // Which driver answers a connection: an installed test pattern, else the cameras in device
-// order, else (for driver 0) the test pattern at its defaults.
+// order.
 #include <mutex>
 #include <optional>
 
 #include "capture/CaptureDriver.h"
-#include "capture/CaptureRecord.h"
 #include "capture/TestPatternDriver.h"
 #include "capture/V4l2Driver.h"
 
@@ -21,9 +20,10 @@ std::optional<TestPatternSetup>& InstalledPattern() {
     return setup;
 }
 
-std::unique_ptr<CaptureDriver> ConnectTestPattern(UINT index, const TestPatternSetup& setup) {
-    if (index != 0 || setup.refuseConnect) return nullptr;
-    return std::make_unique<TestPatternDriver>(setup);
+DriverConnection ConnectTestPattern(UINT index, const TestPatternSetup& setup) {
+    if (index != 0) return {nullptr, "The test pattern is driver 0 only."};
+    if (setup.refuseConnect) return {nullptr, "The test pattern refused the connection."};
+    return {std::make_unique<TestPatternDriver>(setup), {}};
 }
 
 } // namespace
@@ -38,17 +38,15 @@ void UseSystemDrivers() {
     InstalledPattern().reset();
 }
 
-std::unique_ptr<CaptureDriver> ConnectCaptureDriver(UINT index) {
+DriverConnection ConnectCaptureDriver(UINT index) {
     std::optional<TestPatternSetup> installed;
     {
         std::lock_guard lock(SetupMutex());
         installed = InstalledPattern();
     }
     if (installed) return ConnectTestPattern(index, *installed);
-    auto cameras = OpenCameras(std::size_t{index} + 1);
-    if (index < cameras.size()) return std::move(cameras[index]);
-    if (cameras.empty()) return ConnectTestPattern(index, TestPatternSetup{});
-    return nullptr;
+    CameraConnection camera = ConnectCamera(index);
+    return {std::move(camera.driver), std::move(camera.failure)};
 }
 
 } // namespace tessak::platform

@@ -35,6 +35,15 @@ T* BlockOf(LPARAM block) {
     return reinterpret_cast<T*>(block);
 }
 
+// Copies `text` into a caller's block of `size` bytes, cut and NUL-terminated.
+BOOL CopyText(const std::string& text, WPARAM size, LPARAM block) {
+    if (!block || size == 0) return FALSE;
+    const std::size_t copied = std::min<std::size_t>(text.size(), size - 1);
+    std::memcpy(BlockOf<char>(block), text.data(), copied);
+    BlockOf<char>(block)[copied] = '\0';
+    return TRUE;
+}
+
 } // namespace
 
 CaptureWindow::CaptureWindow(HWND window) : window_(window), parameters_(DefaultParameters()) {}
@@ -53,6 +62,9 @@ bool CaptureWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         return true;
     case WM_CAP_DRIVER_GET_NAMEA:
         result = GetDriverName(wParam, lParam);
+        return true;
+    case WM_CAP_DRIVER_GET_FAILUREA:
+        result = GetFailure(wParam, lParam);
         return true;
     case WM_CAP_DRIVER_GET_CAPS:
         result = GetDriverCaps(wParam, lParam);
@@ -112,7 +124,9 @@ LRESULT CaptureWindow::Connect(WPARAM index) {
     RecordCaptureEvent("connect " + std::to_string(index));
     UpdateCaptureRecord([](CaptureRecord& record) { ++record.connects; });
     stream_.reset();
-    driver_ = ConnectCaptureDriver(static_cast<UINT>(index));
+    DriverConnection connection = ConnectCaptureDriver(static_cast<UINT>(index));
+    driver_ = std::move(connection.driver);
+    failure_ = std::move(connection.failure);
     driverIndex_ = static_cast<UINT>(index);
     return driver_ ? TRUE : FALSE;
 }
@@ -125,12 +139,13 @@ LRESULT CaptureWindow::Disconnect() {
 }
 
 LRESULT CaptureWindow::GetDriverName(WPARAM size, LPARAM name) const {
-    if (!driver_ || !name || size == 0) return FALSE;
-    const std::string text = driver_->Name();
-    const std::size_t copied = std::min<std::size_t>(text.size(), size - 1);
-    std::memcpy(BlockOf<char>(name), text.data(), copied);
-    BlockOf<char>(name)[copied] = '\0';
-    return TRUE;
+    if (!driver_) return FALSE;
+    return CopyText(driver_->Name(), size, name);
+}
+
+LRESULT CaptureWindow::GetFailure(WPARAM size, LPARAM text) const {
+    if (failure_.empty()) return FALSE;
+    return CopyText(failure_, size, text);
 }
 
 LRESULT CaptureWindow::GetDriverCaps(WPARAM size, LPARAM caps) const {
@@ -217,6 +232,7 @@ LRESULT CaptureWindow::StartStreaming() {
     if (!driver_ || Streaming()) return FALSE;
     stream_.reset(); // a stream that ended by itself
     stream_ = CaptureStream::Start(window_, driver_, callbacks_, preview_, parameters_);
+    failure_ = stream_ ? std::string() : driver_->StartFailure();
     return stream_ ? TRUE : FALSE;
 }
 

@@ -25,6 +25,7 @@ private:
     LRESULT Disconnect();
     LRESULT GetDriverName(WPARAM size, LPARAM name) const;
     LRESULT GetDriverCaps(WPARAM size, LPARAM caps) const;
+    LRESULT GetFailure(WPARAM size, LPARAM text) const;
     LRESULT GetParameters(WPARAM size, LPARAM block);
     LRESULT SetParameters(WPARAM size, LPARAM block);
     LRESULT GetVideoFormat(WPARAM size, LPARAM block);
@@ -40,6 +41,7 @@ private:
     HWND window_;
     std::shared_ptr<CaptureDriver> driver_;
     UINT driverIndex_ = 0;
+    std::string failure_; // why the last connection or start failed
     std::shared_ptr<CaptureCallbacks> callbacks_ = std::make_shared<CaptureCallbacks>();
     std::unique_ptr<CaptureStream> stream_;
     CAPTUREPARMS parameters_;

@@ -1,7 +1,9 @@
 #include "capture/V4l2Converter.h"
 
+#include <libv4l-plugin.h>
 #include <libv4lconvert.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace tessak::platform {
@@ -45,12 +47,21 @@ bool IsCompressed(__u32 pixelformat) {
     }
 }
 
+// libv4lconvert asks the camera about its formats through the same calls as the driver.
+int NodeIoctl(void* node, int, unsigned long request, void* argument) {
+    const int error = static_cast<const V4l2Node*>(node)->Ioctl(request, argument);
+    errno = error;
+    return error == 0 ? 0 : -1;
+}
+
+const libv4l_dev_ops kNodeOps = {nullptr, nullptr, &NodeIoctl, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr,    nullptr, nullptr, nullptr};
+
 } // namespace
 
-std::unique_ptr<V4l2Converter> V4l2Converter::Create(int fd, void* opsPrivate,
-                                                     const libv4l_dev_ops* ops) {
-    v4lconvert_data* data =
-        ops ? v4lconvert_create_with_dev_ops(fd, opsPrivate, ops) : v4lconvert_create(fd);
+std::unique_ptr<V4l2Converter> V4l2Converter::Create(const V4l2Node& node) {
+    void* priv = const_cast<V4l2Node*>(&node);
+    v4lconvert_data* data = v4lconvert_create_with_dev_ops(node.Fd(), priv, &kNodeOps);
     if (!data) return nullptr;
     return std::unique_ptr<V4l2Converter>(new V4l2Converter(data));
 }

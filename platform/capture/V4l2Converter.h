@@ -9,19 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "capture/V4l2Node.h"
 #include "tessak/platform/vfw.h"
 
 struct v4lconvert_data;
-struct libv4l_dev_ops;
 
 namespace tessak::platform {
 
 class V4l2Converter {
 public:
-    // Over the device `fd`, reached through `ops` (null: the real device). Null when libv4lconvert
-    // cannot be set up.
-    static std::unique_ptr<V4l2Converter> Create(int fd, void* opsPrivate = nullptr,
-                                                 const libv4l_dev_ops* ops = nullptr);
+    // Over the open `node`, which libv4lconvert reaches through the node's call table and which
+    // outlives the converter. Null when libv4lconvert cannot be set up.
+    static std::unique_ptr<V4l2Converter> Create(const V4l2Node& node);
     ~V4l2Converter();
     V4l2Converter(const V4l2Converter&) = delete;
     V4l2Converter& operator=(const V4l2Converter&) = delete;
@@ -32,6 +31,9 @@ public:
     bool Negotiate(const BITMAPINFOHEADER& wanted);
     // The camera format to set on the device.
     const v4l2_format& Source() const { return source_; }
+    // The format the device granted for Source(): its row stride and frame size are the ones
+    // conversion goes by, since the format chosen may not carry them.
+    void UseGranted(const v4l2_format& granted) { source_ = granted; }
     // The output format as a header: packed rows, biSizeImage one frame.
     BITMAPINFOHEADER Output() const;
 

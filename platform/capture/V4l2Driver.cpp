@@ -1,10 +1,6 @@
 #include "capture/V4l2Driver.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "capture/V4l2Cameras.h"
 #include "kernel/KernelObject.h"
 #include "tessak/platform/kernel.h"
 
@@ -20,16 +17,10 @@ namespace {
 
 constexpr DWORD kI420 = MAKEFOURCC('I', '4', '2', '0');
 constexpr unsigned kBufferCount = 4;
-constexpr int kLargestDeviceNumber = 63;
 constexpr int kFailuresToGiveUp = 3;
-
-int Xioctl(int fd, unsigned long request, void* arg) {
-    int result;
-    do {
-        result = ioctl(fd, request, arg);
-    } while (result == -1 && errno == EINTR);
-    return result;
-}
+// Cameras commonly take a second or more to deliver their first frame while they settle their
+// exposure; only a first frame later than this is reported as missing.
+constexpr std::chrono::milliseconds kFirstFrameWait{5000};
 
 BITMAPINFOHEADER DefaultFormat(DWORD compression) {
     BITMAPINFOHEADER header{};
@@ -42,75 +33,88 @@ BITMAPINFOHEADER DefaultFormat(DWORD compression) {
     return header;
 }
 
-bool IsStreamingCapture(const v4l2_capability& cap) {
-    const __u32 caps =
-        (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
-    return (caps & V4L2_CAP_VIDEO_CAPTURE) && (caps & V4L2_CAP_STREAMING);
-}
-
 std::chrono::microseconds Since(const timeval& t) {
     return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
 }
 
+v4l2_buffer CaptureBuffer(__u32 index = 0) {
+    v4l2_buffer buffer{};
+    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buffer.memory = V4L2_MEMORY_MMAP;
+    buffer.index = index;
+    return buffer;
+}
+
 } // namespace
 
-std::unique_ptr<V4l2Driver> V4l2Driver::Open(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        SetLastErrorFromErrno(errno);
-        return nullptr;
+CameraConnection V4l2Driver::Refuse(DWORD error, std::string failure) {
+    SetLastError(error);
+    return {nullptr, std::move(failure)};
+}
+
+CameraConnection V4l2Driver::Open(const V4l2Calls& calls, const std::string& path) {
+    auto node = std::make_unique<V4l2Node>(calls, path);
+    if (!node->IsOpen()) {
+        SetLastErrorFromErrno(node->OpenError());
+        return {nullptr, OpenFailureText(path, node->OpenError())};
     }
-    v4l2_capability cap{};
-    if (Xioctl(fd, VIDIOC_QUERYCAP, &cap) != 0 || !IsStreamingCapture(cap)) {
-        close(fd);
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return nullptr;
+    NodeProbe probe{path, 0, {}};
+    if (node->Ioctl(VIDIOC_QUERYCAP, &probe.cap) != 0 || !probe.IsCamera()) {
+        return Refuse(ERROR_NOT_SUPPORTED, path + " is not a video capture device that streams.");
     }
-    auto converter = V4l2Converter::Create(fd);
+    CameraInfo description;
+    description.path = path;
+    DescribeNode(probe.cap, description);
+    description.formats = EnumerateFormats(*node);
+    auto converter = V4l2Converter::Create(*node);
     const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (!converter || wake < 0) {
         if (wake >= 0) close(wake);
-        close(fd);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
+        return Refuse(ERROR_NOT_ENOUGH_MEMORY, path + " could not be prepared for conversion.");
     }
-    std::string name(reinterpret_cast<const char*>(cap.card),
-                     strnlen(reinterpret_cast<const char*>(cap.card), sizeof cap.card));
     std::unique_ptr<V4l2Driver> driver(
-        new V4l2Driver(fd, wake, name + " (" + path + ")", std::move(converter)));
-    if (!driver->ApplyFormat(DefaultFormat(BI_RGB)) && !driver->ApplyFormat(DefaultFormat(kI420))) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return nullptr;
+        new V4l2Driver(std::move(node), wake, std::move(description), std::move(converter)));
+    int error = driver->ApplyFormat(DefaultFormat(BI_RGB));
+    if (error != 0 && error != EBUSY) error = driver->ApplyFormat(DefaultFormat(kI420));
+    if (error == EBUSY) return Refuse(ERROR_BUSY, BusyText(driver->name_));
+    if (error != 0) {
+        return Refuse(ERROR_NOT_SUPPORTED,
+                      UnconvertibleText(driver->name_, driver->description_.formats));
     }
-    return driver;
+    return {std::move(driver), {}};
 }
 
-V4l2Driver::V4l2Driver(int fd, int wake, std::string name, std::unique_ptr<V4l2Converter> converter)
-    : fd_(fd), wake_(wake), name_(std::move(name)), converter_(std::move(converter)) {}
+V4l2Driver::V4l2Driver(std::unique_ptr<V4l2Node> node, int wake, CameraInfo description,
+                       std::unique_ptr<V4l2Converter> converter)
+    : node_(std::move(node)), wake_(wake), description_(std::move(description)),
+      name_(description_.name + " (" + description_.path + ")"), converter_(std::move(converter)) {}
 
 V4l2Driver::~V4l2Driver() {
     StopStreaming();
     converter_.reset();
     close(wake_);
-    close(fd_);
 }
 
 bool V4l2Driver::SetFormat(const BITMAPINFOHEADER& format) {
     const BITMAPINFOHEADER previous = Format();
-    if (ApplyFormat(format)) return true;
+    if (ApplyFormat(format) == 0) return true;
     ApplyFormat(previous);
     return false;
 }
 
 // The camera is set to the source format the converter chose; a camera that then grants
 // something else is refused rather than converted wrongly.
-bool V4l2Driver::ApplyFormat(const BITMAPINFOHEADER& format) {
-    if (!converter_->Negotiate(format)) return false;
+int V4l2Driver::ApplyFormat(const BITMAPINFOHEADER& format) {
+    if (!converter_->Negotiate(format)) return EINVAL;
     v4l2_format source = converter_->Source();
-    if (Xioctl(fd_, VIDIOC_S_FMT, &source) != 0) return false;
+    if (const int error = node_->Ioctl(VIDIOC_S_FMT, &source)) return error;
     const v4l2_pix_format& asked = converter_->Source().fmt.pix;
-    return source.fmt.pix.pixelformat == asked.pixelformat && source.fmt.pix.width == asked.width &&
-           source.fmt.pix.height == asked.height;
+    const bool granted = source.fmt.pix.pixelformat == asked.pixelformat &&
+                         source.fmt.pix.width == asked.width &&
+                         source.fmt.pix.height == asked.height;
+    if (!granted) return EINVAL;
+    converter_->UseGranted(source);
+    return 0;
 }
 
 // Asks the camera for the period; cameras round it to one of theirs, and those that cannot set
@@ -120,9 +124,9 @@ std::chrono::microseconds V4l2Driver::GrantPeriod(DWORD microSecPerFrame) {
     parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     const DWORD divisor = std::gcd(microSecPerFrame, DWORD{1000000});
     parm.parm.capture.timeperframe = {microSecPerFrame / divisor, 1000000 / divisor};
-    Xioctl(fd_, VIDIOC_S_PARM, &parm);
+    node_->Ioctl(VIDIOC_S_PARM, &parm);
     const v4l2_fract granted = parm.parm.capture.timeperframe;
-    if (Xioctl(fd_, VIDIOC_G_PARM, &parm) != 0 || granted.denominator == 0) {
+    if (node_->Ioctl(VIDIOC_G_PARM, &parm) != 0 || granted.denominator == 0) {
         return std::chrono::microseconds(33333);
     }
     const v4l2_fract now = parm.parm.capture.timeperframe;
@@ -131,59 +135,65 @@ std::chrono::microseconds V4l2Driver::GrantPeriod(DWORD microSecPerFrame) {
 }
 
 bool V4l2Driver::StartStreaming(DWORD microSecPerFrame) {
+    startFailure_.clear();
     if (streaming_ || microSecPerFrame == 0) return false;
+    DrainWake();
     const auto requested = std::chrono::microseconds(microSecPerFrame);
     pacer_.emplace(requested, GrantPeriod(microSecPerFrame));
     watchdog_ = std::max(std::chrono::milliseconds(1000),
                          std::chrono::duration_cast<std::chrono::milliseconds>(requested * 5));
     firstTimestamp_.reset();
-    if (!MapBuffers()) return false;
+    sawFrame_ = false;
+    int error = MapBuffers();
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (Xioctl(fd_, VIDIOC_STREAMON, &type) != 0) {
+    if (error == 0) error = node_->Ioctl(VIDIOC_STREAMON, &type);
+    if (error != 0) {
         UnmapBuffers();
+        startFailure_ = error == EBUSY
+                            ? BusyText(name_)
+                            : name_ + " could not start streaming: " + std::strerror(error) + ".";
         return false;
     }
     streaming_ = true;
     return true;
 }
 
-bool V4l2Driver::MapBuffers() {
+int V4l2Driver::MapBuffers() {
     v4l2_requestbuffers request{};
     request.count = kBufferCount;
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
-    if (Xioctl(fd_, VIDIOC_REQBUFS, &request) != 0 || request.count == 0) return false;
-    for (unsigned i = 0; i < request.count; ++i) {
-        v4l2_buffer buffer{};
-        buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buffer.memory = V4L2_MEMORY_MMAP;
-        buffer.index = i;
-        if (Xioctl(fd_, VIDIOC_QUERYBUF, &buffer) != 0) break;
-        void* start =
-            mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset);
-        if (start == MAP_FAILED) break;
+    if (const int error = node_->Ioctl(VIDIOC_REQBUFS, &request)) return error;
+    if (request.count == 0) return ENOMEM;
+    int error = 0;
+    for (unsigned i = 0; i < request.count && error == 0; ++i) {
+        v4l2_buffer buffer = CaptureBuffer(i);
+        if ((error = node_->Ioctl(VIDIOC_QUERYBUF, &buffer)) != 0) break;
+        void* start = node_->Map(buffer.length, buffer.m.offset);
+        if (!start) {
+            error = ENOMEM;
+            break;
+        }
         mappings_.push_back({start, buffer.length});
-        if (Xioctl(fd_, VIDIOC_QBUF, &buffer) != 0) break;
+        error = node_->Ioctl(VIDIOC_QBUF, &buffer);
     }
-    if (mappings_.size() == request.count) return true;
-    UnmapBuffers();
-    return false;
+    return error;
 }
 
 void V4l2Driver::UnmapBuffers() {
     for (const Mapping& m : mappings_)
-        munmap(m.start, m.length);
+        node_->Unmap(m.start, m.length);
     mappings_.clear();
     v4l2_requestbuffers none{};
     none.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     none.memory = V4L2_MEMORY_MMAP;
-    Xioctl(fd_, VIDIOC_REQBUFS, &none);
+    node_->Ioctl(VIDIOC_REQBUFS, &none);
 }
 
 void V4l2Driver::StopStreaming() {
     if (!streaming_) return;
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    Xioctl(fd_, VIDIOC_STREAMOFF, &type);
+    node_->Ioctl(VIDIOC_STREAMOFF, &type);
     UnmapBuffers();
     streaming_ = false;
 }
@@ -193,40 +203,45 @@ void V4l2Driver::Wake() {
     [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
 }
 
+// A wake meant for an earlier run must not end the first wait of this one.
+void V4l2Driver::DrainWake() {
+    std::uint64_t count;
+    [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
+}
+
 V4l2Driver::Readiness V4l2Driver::Poll(std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
-        const int ready = poll(fds, 2, static_cast<int>(std::max<long>(0, left.count())));
+        if (left.count() < 0) return Readiness::Timeout;
+        pollfd fds[2] = {{node_->Fd(), POLLIN, 0}, {wake_, POLLIN, 0}};
+        const int ready = node_->Poll(fds, 2, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) return Readiness::Error;
         if (fds[1].revents & POLLIN) {
-            std::uint64_t count;
-            [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
+            DrainWake();
             return Readiness::Woken;
         }
         if (ready == 0) return Readiness::Timeout;
-        return Readiness::Frame; // readable, or an error condition that the dequeue reports
+        if (fds[0].revents & POLLIN) return Readiness::Frame;
+        return Readiness::Error; // POLLERR or POLLHUP: the dequeue tells what happened
     }
 }
 
 FrameResult V4l2Driver::WaitFrame(std::span<BYTE> buffer) {
-    auto deadline = std::chrono::steady_clock::now() + watchdog_;
+    const auto wait = sawFrame_ ? watchdog_ : std::max(watchdog_, kFirstFrameWait);
+    auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        switch (Poll(deadline)) {
-        case Readiness::Woken:
-            return FrameResult::Of(FrameStatus::Woken);
-        case Readiness::Timeout:
+        const Readiness readiness = Poll(deadline);
+        if (readiness == Readiness::Woken) return FrameResult::Of(FrameStatus::Woken);
+        if (readiness == Readiness::Timeout) {
             return FrameResult::Error(FrameStatus::Failed, CAPERR_NO_FRAME,
                                       "No frame from " + name_ + " within " +
-                                          std::to_string(watchdog_.count()) + " ms.");
-        case Readiness::Error:
-            return DeviceError(errno);
-        case Readiness::Frame:
-            break;
+                                          std::to_string(wait.count()) + " ms.");
         }
         Taken taken = TakeFrame(buffer);
+        // A device in error that has nothing to dequeue has failed, not merely been slow.
+        if (!taken.result && readiness == Readiness::Error) return DeviceError(EIO);
         if (taken.result) return *taken.result;
         if (taken.delivered) deadline = std::chrono::steady_clock::now() + watchdog_;
     }
@@ -235,35 +250,40 @@ FrameResult V4l2Driver::WaitFrame(std::span<BYTE> buffer) {
 // Dequeues one frame: a frame to hand on, one skipped (dropped for the period, flagged as
 // corrupt or not convertible), or a device error.
 V4l2Driver::Taken V4l2Driver::TakeFrame(std::span<BYTE> out) {
-    v4l2_buffer buffer{};
-    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buffer.memory = V4L2_MEMORY_MMAP;
-    if (Xioctl(fd_, VIDIOC_DQBUF, &buffer) != 0) {
-        if (errno == EAGAIN) return {std::nullopt, false};
-        return {DeviceError(errno), false};
+    v4l2_buffer buffer = CaptureBuffer();
+    if (const int error = node_->Ioctl(VIDIOC_DQBUF, &buffer)) {
+        if (error == EAGAIN) return {std::nullopt, false};
+        return {DeviceError(error), false};
     }
+    sawFrame_ = true;
     if (buffer.index >= mappings_.size()) return {DeviceError(EINVAL), false};
-    const auto timestamp = Since(buffer.timestamp);
     const bool corrupt = (buffer.flags & V4L2_BUF_FLAG_ERROR) != 0;
-    if (corrupt || !pacer_->Keep(timestamp)) {
+    if (corrupt || !pacer_->Keep(Since(buffer.timestamp))) {
         Requeue(buffer);
         return {std::nullopt, true};
     }
+    FrameResult result = Deliver(buffer, out);
+    Requeue(buffer);
+    return {result, true};
+}
+
+// Converts a dequeued frame; one that cannot be converted (a corrupt frame) is skipped.
+FrameResult V4l2Driver::Deliver(const v4l2_buffer& buffer, std::span<BYTE> out) {
     const Mapping& m = mappings_[buffer.index];
     const auto raw = std::span(static_cast<const BYTE*>(m.start),
                                std::min<std::size_t>(buffer.bytesused, m.length));
     const int bytes = converter_->Convert(raw, out);
-    Requeue(buffer);
-    if (bytes < 0) return {FrameResult::Of(FrameStatus::Skipped), true}; // a corrupt frame
+    if (bytes < 0) return FrameResult::Of(FrameStatus::Skipped);
     failuresInARow_ = 0;
+    const auto timestamp = Since(buffer.timestamp);
     if (!firstTimestamp_) firstTimestamp_ = timestamp;
     const auto since =
         std::chrono::duration_cast<std::chrono::milliseconds>(timestamp - *firstTimestamp_);
-    return {FrameResult::Frame(static_cast<DWORD>(bytes), static_cast<DWORD>(since.count())), true};
+    return FrameResult::Frame(static_cast<DWORD>(bytes), static_cast<DWORD>(since.count()));
 }
 
 void V4l2Driver::Requeue(v4l2_buffer& buffer) {
-    Xioctl(fd_, VIDIOC_QBUF, &buffer);
+    node_->Ioctl(VIDIOC_QBUF, &buffer);
 }
 
 // An unplugged camera ends streaming; other failures are reported and streaming goes on, until
@@ -281,14 +301,17 @@ FrameResult V4l2Driver::DeviceError(int error) {
                               name_ + " failed: " + std::strerror(error) + ".");
 }
 
-std::vector<std::unique_ptr<V4l2Driver>> OpenCameras(std::size_t count) {
-    std::vector<std::unique_ptr<V4l2Driver>> cameras;
-    for (int n = 0; n <= kLargestDeviceNumber && cameras.size() < count; ++n) {
-        if (auto camera = V4l2Driver::Open("/dev/video" + std::to_string(n))) {
-            cameras.push_back(std::move(camera));
-        }
+// Driver numbers go to the nodes in device order that are cameras or may be ones.
+CameraConnection ConnectCamera(UINT index) {
+    const V4l2Calls calls = CurrentV4l2Calls();
+    const std::vector<NodeProbe> probes = ProbeNodes(calls);
+    unsigned cameras = 0;
+    for (const NodeProbe& probe : probes) {
+        if (!probe.TakesDriverNumber()) continue;
+        if (cameras++ == index) return V4l2Driver::Open(calls, probe.path);
     }
-    return cameras;
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return {nullptr, cameras == 0 ? NoCameraText(probes) : NoSuchCameraText(index, cameras)};
 }
 
 } // namespace tessak::platform

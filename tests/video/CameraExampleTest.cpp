@@ -1,5 +1,6 @@
-// The camera example, run headless on the test pattern: it must write three PNG files that
-// decode to pictures of the frame's size.
+// The camera example, run headless: on the test pattern it must say so, handle exactly the
+// frames asked for and write three PNG files that decode to pictures of the frame's size;
+// without a camera and without the test pattern it must stop and say why.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,19 +8,29 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/wait.h>
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Output(const std::string& command) {
+std::string Output(const std::string& command, int* status = nullptr) {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char chunk[256];
         while (std::fgets(chunk, sizeof chunk, pipe))
             out += chunk;
-        pclose(pipe);
+        const int result = pclose(pipe);
+        if (status) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     }
     return out;
+}
+
+bool MachineHasVideoNodes() {
+    for (const auto& entry : fs::directory_iterator("/dev")) {
+        if (entry.path().filename().string().rfind("video", 0) == 0) return true;
+    }
+    return false;
 }
 
 TEST(CameraExample, WritesTheFrameGradientAndFilterAsPng) {
@@ -28,8 +39,13 @@ TEST(CameraExample, WritesTheFrameGradientAndFilterAsPng) {
     const fs::path dir = pattern;
     const std::string run = std::string(TESSAK_CAMERA_EXAMPLE) +
                             " --test-pattern --frames 3 --filter gaussian --out " + dir.string();
-    const int status = std::system((run + " >/dev/null").c_str());
+    int status = -1;
+    const std::string out = Output(run, &status);
     EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("camera: streaming from tessak test pattern, 320 x 240, RGB"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("camera: 3 frames,"), std::string::npos) << "N asked, N handled: " << out;
     const bool haveIdentify = std::system("identify -version >/dev/null 2>&1") == 0;
     for (const char* name : {"frame.png", "gradient.png", "filter.png"}) {
         const fs::path file = dir / name;
@@ -44,6 +60,24 @@ TEST(CameraExample, WritesTheFrameGradientAndFilterAsPng) {
         }
     }
     fs::remove_all(dir);
+}
+
+TEST(CameraExample, WithoutACameraItStopsAndSaysWhy) {
+    if (MachineHasVideoNodes()) GTEST_SKIP() << "this machine has video devices";
+    int status = -1;
+    const std::string out =
+        Output(std::string(TESSAK_CAMERA_EXAMPLE) + " --frames 1 --out /nonexistent 2>&1", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("Unable to alter video setup.\nNo camera was found: there is no "
+                       "/dev/video device."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("--test-pattern captures the test pattern instead"), std::string::npos);
+    EXPECT_EQ(out.find("streaming from"), std::string::npos) << "no frames it did not ask for";
+    status = -1;
+    EXPECT_EQ(Output(std::string(TESSAK_CAMERA_EXAMPLE) + " --list", &status),
+              "No camera was found: there is no /dev/video device.\n");
+    EXPECT_EQ(status, 0);
 }
 
 TEST(CameraExample, HelpAndBadArgumentsAreAnswered) {

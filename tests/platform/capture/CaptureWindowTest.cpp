@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "CaptureTestSupport.h"
+#include "camera/SimulatedCamera.h"
 #include "tessak/platform/test_pattern.h"
 #include "tessak/platform/vfw.h"
 
@@ -131,24 +131,35 @@ TEST_F(CaptureWindowTest, ConnectionsTheDriverRefuses) {
     EXPECT_STREQ(name, "tessak test pattern");
 }
 
-TEST_F(CaptureWindowTest, WithoutCamerasDriverZeroIsTheTestPattern) {
-    for (int n = 0; n < 64; ++n) {
-        if (std::filesystem::exists("/dev/video" + std::to_string(n))) GTEST_SKIP() << "a camera";
+TEST_F(CaptureWindowTest, ACameraThatCannotBeUsedIsNoConnectionAndSaysWhy) {
+    simcam::CameraModel busy;
+    busy.faults.busyAtSetFormat = true;
+    struct Case {
+        std::vector<simcam::CameraModel> cameras;
+        std::string failure;
+    };
+    for (const Case& c :
+         {Case{{}, "No camera was found: there is no /dev/video device."},
+          Case{{busy}, "Simulated UVC Camera (/dev/video0) is in use by another program."}}) {
+        simcam::SimulatedCameras cameras(c.cameras);
+        capture = capCreateCaptureWindowA("capture", 0, 0, 0, 320, 240, nullptr, 0);
+        EXPECT_FALSE(capDriverConnect(capture, 0));
+        char text[256] = {};
+        ASSERT_TRUE(capDriverGetFailure(capture, text, sizeof text));
+        EXPECT_EQ(std::string(text), c.failure);
+        EXPECT_FALSE(capDriverGetName(capture, text, sizeof text)) << "no test pattern instead";
+        DestroyWindow(capture);
     }
-    capture = capCreateCaptureWindowA("capture", 0, 0, 0, 320, 240, nullptr, 0);
-    ASSERT_TRUE(capDriverConnect(capture, 0));
-    char name[64] = {};
-    ASSERT_TRUE(capDriverGetName(capture, name, sizeof name));
-    EXPECT_STREQ(name, "tessak test pattern");
 }
 
-// Only where a camera can be opened: its frames arrive converted, each the format's size.
 TEST_F(CaptureWindowTest, ACameraStreamsConvertedFramesAtTheRequestedPeriod) {
+    simcam::SimulatedCameras cameras;
     capture = capCreateCaptureWindowA("capture", 0, 0, 0, 320, 240, client.Handle(), 0);
     ASSERT_TRUE(capDriverConnect(capture, 0));
     char name[128] = {};
-    capDriverGetName(capture, name, sizeof name);
-    if (std::string(name) == "tessak test pattern") GTEST_SKIP() << "no camera to open";
+    EXPECT_FALSE(capDriverGetFailure(capture, name, sizeof name));
+    ASSERT_TRUE(capDriverGetName(capture, name, sizeof name));
+    EXPECT_STREQ(name, "Simulated UVC Camera (/dev/video0)");
     CAPTUREPARMS p{};
     capCaptureGetSetup(capture, &p, sizeof p);
     p.dwRequestMicroSecPerFrame = 200000;
@@ -160,6 +171,25 @@ TEST_F(CaptureWindowTest, ACameraStreamsConvertedFramesAtTheRequestedPeriod) {
     ASSERT_TRUE(PumpUntil([&] { return seen.frames >= 3; }));
     capCaptureAbort(capture);
     EXPECT_EQ(seen.bytesUsed, format.biSizeImage);
+    EXPECT_EQ(cameras.Of().rate, 15u) << "the nearest rate the camera has to 5 per second";
+    EXPECT_FALSE(cameras.Of().streaming);
+    DestroyWindow(capture); // the driver goes before the camera does
+}
+
+TEST_F(CaptureWindowTest, ACameraThatCannotStartSaysWhy) {
+    simcam::CameraModel busy;
+    busy.faults.busyAtStreamOn = true;
+    simcam::SimulatedCameras cameras({busy});
+    capture = capCreateCaptureWindowA("capture", 0, 0, 0, 320, 240, client.Handle(), 0);
+    ASSERT_TRUE(capDriverConnect(capture, 0));
+    EXPECT_FALSE(capCaptureSequenceNoFile(capture));
+    char text[256] = {};
+    ASSERT_TRUE(capDriverGetFailure(capture, text, sizeof text));
+    EXPECT_STREQ(text, "Simulated UVC Camera (/dev/video0) is in use by another program.");
+    char cut[8] = {};
+    ASSERT_TRUE(capDriverGetFailure(capture, cut, sizeof cut));
+    EXPECT_STREQ(cut, "Simulat");
+    DestroyWindow(capture);
 }
 
 TEST_F(CaptureWindowTest, StreamsFramesOnItsOwnThreadUntilAborted) {

@@ -1,78 +1,19 @@
-// The camera conversion path, run against a fake camera reached through libv4lconvert's
-// device-operations hook: a YUYV-only device with two frame sizes.
+// The conversion of a camera's frames by libv4lconvert, held against conversions written out
+// independently: YUYV into I420 and bottom-up BGR24 byte for byte, MJPEG against libjpeg's own
+// decoding.
 #include "capture/V4l2Converter.h"
-
-#include <libv4l-plugin.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-#include <vector>
+#include "camera/ReferenceConversions.h"
+#include "camera/SimulatedCamera.h"
 
 using namespace tessak::platform;
+using simcam::FrameBytes;
 
 namespace {
 
 constexpr DWORD kI420 = MAKEFOURCC('I', '4', '2', '0');
-
-struct FakeCamera {
-    static constexpr __u32 kSizes[2][2] = {{640, 480}, {320, 240}};
-
-    static void Fit(v4l2_pix_format& pix) {
-        const bool small = pix.width <= 320 && pix.height <= 240;
-        pix.width = kSizes[small][0];
-        pix.height = kSizes[small][1];
-        pix.pixelformat = V4L2_PIX_FMT_YUYV;
-        pix.field = V4L2_FIELD_NONE;
-        pix.bytesperline = pix.width * 2;
-        pix.sizeimage = pix.bytesperline * pix.height;
-        pix.colorspace = V4L2_COLORSPACE_SRGB;
-    }
-
-    static int Ioctl(void*, int, unsigned long request, void* arg) {
-        switch (request) {
-        case VIDIOC_QUERYCAP: {
-            auto* cap = static_cast<v4l2_capability*>(arg);
-            std::memset(cap, 0, sizeof *cap);
-            std::strcpy(reinterpret_cast<char*>(cap->driver), "fake");
-            std::strcpy(reinterpret_cast<char*>(cap->card), "fake camera");
-            cap->capabilities = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_DEVICE_CAPS;
-            cap->device_caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
-            return 0;
-        }
-        case VIDIOC_ENUM_FMT: {
-            auto* desc = static_cast<v4l2_fmtdesc*>(arg);
-            if (desc->index != 0) break;
-            desc->pixelformat = V4L2_PIX_FMT_YUYV;
-            std::strcpy(reinterpret_cast<char*>(desc->description), "YUYV");
-            return 0;
-        }
-        case VIDIOC_ENUM_FRAMESIZES: {
-            auto* size = static_cast<v4l2_frmsizeenum*>(arg);
-            if (size->pixel_format != V4L2_PIX_FMT_YUYV || size->index > 1) break;
-            size->type = V4L2_FRMSIZE_TYPE_DISCRETE;
-            size->discrete.width = kSizes[size->index][0];
-            size->discrete.height = kSizes[size->index][1];
-            return 0;
-        }
-        case VIDIOC_TRY_FMT:
-        case VIDIOC_S_FMT:
-        case VIDIOC_G_FMT:
-            Fit(static_cast<v4l2_format*>(arg)->fmt.pix);
-            return 0;
-        default:
-            break;
-        }
-        errno = EINVAL;
-        return -1;
-    }
-};
-
-const libv4l_dev_ops kFakeOps = {nullptr, nullptr, &FakeCamera::Ioctl,
-                                 nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr};
 
 BITMAPINFOHEADER Wanted(LONG w, LONG h, DWORD compression) {
     BITMAPINFOHEADER header{};
@@ -84,30 +25,42 @@ BITMAPINFOHEADER Wanted(LONG w, LONG h, DWORD compression) {
     return header;
 }
 
-// A YUYV frame whose top half is bright and bottom half dark, with neutral chroma: libv4lconvert
-// takes luma as full range, so every BGR component then equals the luma.
-std::vector<BYTE> HalfWhiteYuyv(__u32 w, __u32 h) {
-    std::vector<BYTE> frame(w * h * 2);
-    for (__u32 y = 0; y < h; ++y) {
-        for (__u32 x = 0; x < w; ++x) {
-            frame[(y * w + x) * 2] = y < h / 2 ? 235 : 16;
-            frame[(y * w + x) * 2 + 1] = 128;
-        }
-    }
-    return frame;
-}
-
 class V4l2ConverterTest : public testing::Test {
 protected:
+    explicit V4l2ConverterTest(std::vector<simcam::FormatModel> formats = {simcam::YuyvFormat()})
+        : cameras(Cameras(std::move(formats))), node(CurrentV4l2Calls(), "/dev/video0") {}
     void SetUp() override {
-        converter = V4l2Converter::Create(-1, nullptr, &kFakeOps);
+        ASSERT_TRUE(node.IsOpen());
+        converter = V4l2Converter::Create(node);
         ASSERT_NE(converter, nullptr);
     }
+    static std::vector<simcam::CameraModel> Cameras(std::vector<simcam::FormatModel> formats) {
+        simcam::CameraModel model;
+        model.formats = std::move(formats);
+        return {model};
+    }
+    // Negotiates as the driver does: the format chosen is set on the camera, and the one it
+    // grants is what conversion goes by.
+    bool Negotiate(const BITMAPINFOHEADER& wanted) {
+        if (!converter->Negotiate(wanted)) return false;
+        v4l2_format granted = converter->Source();
+        if (node.Ioctl(VIDIOC_S_FMT, &granted) != 0) return false;
+        converter->UseGranted(granted);
+        return true;
+    }
+    std::vector<BYTE> Convert(const std::vector<BYTE>& raw) {
+        std::vector<BYTE> out(converter->Output().biSizeImage);
+        EXPECT_EQ(converter->Convert(raw, out), static_cast<int>(out.size()));
+        return out;
+    }
+
+    simcam::SimulatedCameras cameras;
+    V4l2Node node;
     std::unique_ptr<V4l2Converter> converter;
 };
 
 TEST_F(V4l2ConverterTest, ChoosesTheCameraFormatAndGrantedSize) {
-    ASSERT_TRUE(converter->Negotiate(Wanted(320, 240, kI420)));
+    ASSERT_TRUE(Negotiate(Wanted(330, 250, kI420)));
     EXPECT_EQ(converter->Source().fmt.pix.pixelformat, V4L2_PIX_FMT_YUYV);
     const BITMAPINFOHEADER out = converter->Output();
     EXPECT_EQ(out.biWidth, 320);
@@ -118,38 +71,54 @@ TEST_F(V4l2ConverterTest, ChoosesTheCameraFormatAndGrantedSize) {
 }
 
 TEST_F(V4l2ConverterTest, RefusesFormatsItCannotMake) {
-    EXPECT_FALSE(converter->Negotiate(Wanted(320, 240, MAKEFOURCC('Y', 'U', 'Y', '2'))));
-    EXPECT_FALSE(converter->Negotiate(Wanted(0, 240, BI_RGB)));
-    EXPECT_FALSE(converter->Negotiate(Wanted(320, -240, BI_RGB)));
+    EXPECT_FALSE(Negotiate(Wanted(320, 240, MAKEFOURCC('Y', 'U', 'Y', '2'))));
+    EXPECT_FALSE(Negotiate(Wanted(0, 240, BI_RGB)));
+    EXPECT_FALSE(Negotiate(Wanted(320, -240, BI_RGB)));
 }
 
-TEST_F(V4l2ConverterTest, YuyvBecomesI420TopDown) {
-    ASSERT_TRUE(converter->Negotiate(Wanted(320, 240, kI420)));
-    std::vector<BYTE> out(320 * 240 * 3 / 2);
-    ASSERT_EQ(converter->Convert(HalfWhiteYuyv(320, 240), out), static_cast<int>(out.size()));
-    EXPECT_EQ(out[0], 235);                 // top-left luma
-    EXPECT_EQ(out[320 * 239], 16);          // bottom-left luma
-    EXPECT_EQ(out[320 * 240], 128);         // first U
-    EXPECT_EQ(out[320 * 240 * 5 / 4], 128); // first V
-}
-
-TEST_F(V4l2ConverterTest, YuyvBecomesBottomUpBgr) {
-    ASSERT_TRUE(converter->Negotiate(Wanted(640, 480, BI_RGB)));
-    std::vector<BYTE> out(640 * 480 * 3);
-    ASSERT_EQ(converter->Convert(HalfWhiteYuyv(640, 480), out), static_cast<int>(out.size()));
-    // The first row in the buffer is the bottom of the picture (black), the last the top (white).
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(out[c], 16);
-        EXPECT_EQ(out[out.size() - 3 + c], 235);
+TEST_F(V4l2ConverterTest, YuyvBecomesI420AndBottomUpBgrByteForByte) {
+    for (const DWORD compression : {kI420, BI_RGB}) {
+        for (__u32 sequence : {0u, 7u}) {
+            ASSERT_TRUE(Negotiate(Wanted(640, 480, compression)));
+            const std::vector<BYTE> raw = FrameBytes(V4L2_PIX_FMT_YUYV, 640, 480, sequence);
+            const std::vector<BYTE> expected = compression == kI420
+                                                   ? simcam::YuyvToI420(raw, 640, 480)
+                                                   : simcam::YuyvToBottomUpBgr(raw, 640, 480);
+            EXPECT_TRUE(Convert(raw) == expected) << compression << " frame " << sequence;
+        }
     }
 }
 
 TEST_F(V4l2ConverterTest, ShortFramesAndSmallOutputsAreRefused) {
-    ASSERT_TRUE(converter->Negotiate(Wanted(320, 240, BI_RGB)));
+    ASSERT_TRUE(Negotiate(Wanted(320, 240, BI_RGB)));
     std::vector<BYTE> out(320 * 240 * 3);
-    const std::vector<BYTE> frame = HalfWhiteYuyv(320, 240);
+    const std::vector<BYTE> frame = FrameBytes(V4L2_PIX_FMT_YUYV, 320, 240, 0);
     EXPECT_EQ(converter->Convert(std::span(frame).first(1000), out), -1);
     EXPECT_EQ(converter->Convert(frame, std::span(out).first(out.size() - 1)), -1);
+}
+
+class MjpegConverterTest : public V4l2ConverterTest {
+protected:
+    MjpegConverterTest() : V4l2ConverterTest({simcam::MjpegFormat()}) {}
+};
+
+TEST_F(MjpegConverterTest, MjpegGivesLibjpegsPicture) {
+    ASSERT_TRUE(Negotiate(Wanted(640, 480, BI_RGB)));
+    EXPECT_EQ(converter->Source().fmt.pix.pixelformat, V4L2_PIX_FMT_MJPEG);
+    const std::vector<BYTE> jpeg = FrameBytes(V4L2_PIX_FMT_MJPEG, 640, 480, 1);
+    __u32 w = 0, h = 0;
+    const std::vector<BYTE> rgb = simcam::DecodeJpeg(jpeg, w, h);
+    ASSERT_EQ(w, 640u);
+    EXPECT_TRUE(Convert(jpeg) == simcam::RgbToBottomUpBgr(rgb, w, h));
+}
+
+TEST_F(MjpegConverterTest, ATruncatedJpegIsNoFrameAndNoOverrun) {
+    ASSERT_TRUE(Negotiate(Wanted(640, 480, BI_RGB)));
+    const std::vector<BYTE> jpeg = FrameBytes(V4L2_PIX_FMT_MJPEG, 640, 480, 1);
+    std::vector<BYTE> out(converter->Output().biSizeImage);
+    converter->Convert(std::span(jpeg).first(20), out); // a header cut short; no result to check
+    const std::vector<BYTE> garbage(5000, 0xFF);
+    EXPECT_EQ(converter->Convert(garbage, out), -1);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 //
 // After UseTestPattern, driver 0 of every capture window connected afterwards is the test
 // pattern with the given setup, whatever cameras the machine has. Without that call driver 0
-// is the first camera, and the test pattern at its defaults where there is none.
+// is the first camera; where none can be used the connection fails and says why, and the test
+// pattern never stands in for it.
 //
 // The pattern is a set of colour bars that move one pixel to the left per frame over a vertical
 // grey gradient, in uncompressed bottom-up BGR (BI_RGB), I420 or YUY2.

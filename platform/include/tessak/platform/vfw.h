@@ -157,6 +157,9 @@ inline constexpr UINT WM_CAP_SET_SEQUENCE_SETUP = WM_CAP_START + 64;
 inline constexpr UINT WM_CAP_GET_SEQUENCE_SETUP = WM_CAP_START + 65;
 inline constexpr UINT WM_CAP_STOP = WM_CAP_START + 68;
 inline constexpr UINT WM_CAP_ABORT = WM_CAP_START + 69;
+// This capture layer's own message, numbered past the system's: the text of why the last
+// driver connection or start of streaming failed (no camera, permission denied, in use, ...).
+inline constexpr UINT WM_CAP_DRIVER_GET_FAILUREA = WM_CAP_START + 90;
 inline constexpr UINT WM_CAP_SET_CALLBACK_ERROR = WM_CAP_SET_CALLBACK_ERRORA;
 inline constexpr UINT WM_CAP_DRIVER_GET_NAME = WM_CAP_DRIVER_GET_NAMEA;
 
@@ -205,6 +208,12 @@ inline BOOL capDriverDisconnect(HWND window) {
 }
 inline BOOL capDriverGetName(HWND window, LPSTR name, UINT size) {
     return static_cast<BOOL>(AVICapSM(window, WM_CAP_DRIVER_GET_NAMEA, size, AVICapArgument(name)));
+}
+// TRUE, with the text copied (cut to `size` - 1 bytes and NUL-terminated), when the last
+// connection or start of streaming failed and the capture layer knows why.
+inline BOOL capDriverGetFailure(HWND window, LPSTR text, UINT size) {
+    return static_cast<BOOL>(
+        AVICapSM(window, WM_CAP_DRIVER_GET_FAILUREA, size, AVICapArgument(text)));
 }
 inline BOOL capDriverGetCaps(HWND window, LPCAPDRIVERCAPS caps, UINT size) {
     return static_cast<BOOL>(AVICapSM(window, WM_CAP_DRIVER_GET_CAPS, size, AVICapArgument(caps)));
