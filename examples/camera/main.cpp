@@ -187,23 +187,27 @@ bool WritePng(const IntelImg& image, const std::string& path) {
     return written;
 }
 
-} // namespace
+bool WritePictures(const IntelImg& frame, bool yuv, const Options& options) {
+    IntelImg filtered;
+    filtered.FixedFilter(frame, options.filter);
+    const std::filesystem::path out(options.out);
+    const bool written = WritePng(frame, (out / "frame.png").string()) &&
+                         WritePng(Gradient(frame, yuv), (out / "gradient.png").string()) &&
+                         WritePng(filtered, (out / "filter.png").string());
+    if (!written) {
+        std::fprintf(stderr, "camera: could not write the PNG files to %s\n", options.out.c_str());
+        return false;
+    }
+    std::printf("camera: wrote frame.png, gradient.png and filter.png (%s) to %s\n",
+                options.filterName.c_str(), options.out.c_str());
+    return true;
+}
 
-int main(int argc, char** argv) {
-    Options options;
-    if (!Parse(argc, argv, options)) {
-        Usage(stderr);
-        return 2;
-    }
-    if (options.list) {
-        std::fputs(DescribeCameras(tessak::platform::ListCameras()).c_str(), stdout);
-        return 0;
-    }
-    if (options.testPattern) tessak::platform::UseTestPattern({});
+// Captures the frames and writes the pictures; the exit status.
+int CaptureAndWrite(const Options& options, HWND client) {
     Capture state;
     state.wanted = options.frames;
     capture = &state;
-    const HWND client = MakeWindow("camera", 1, 1);
     // A Setup that fails has shown why in its message box; there is nothing to capture from.
     state.video.Setup(client, static_cast<int>(kVideoMessage), 0);
     if (!state.video.FrameBuffer()) {
@@ -231,19 +235,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "camera: no frames could be converted\n");
         return 1;
     }
+    return WritePictures(state.frame, yuv, options) ? 0 : 1;
+}
 
-    IntelImg filtered;
-    filtered.FixedFilter(state.frame, options.filter);
-    const std::filesystem::path out(options.out);
-    const bool written = WritePng(state.frame, (out / "frame.png").string()) &&
-                         WritePng(Gradient(state.frame, yuv), (out / "gradient.png").string()) &&
-                         WritePng(filtered, (out / "filter.png").string());
-    if (!written) {
-        std::fprintf(stderr, "camera: could not write the PNG files to %s\n", options.out.c_str());
-        return 1;
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        Usage(stderr);
+        return 2;
     }
-    std::printf("camera: wrote frame.png, gradient.png and filter.png (%s) to %s\n",
-                options.filterName.c_str(), options.out.c_str());
-    DestroyWindow(client);
-    return 0;
+    if (options.list) {
+        std::fputs(DescribeCameras(tessak::platform::ListCameras()).c_str(), stdout);
+        return 0;
+    }
+    if (options.testPattern) tessak::platform::UseTestPattern({});
+    const HWND client = MakeWindow("camera", 1, 1);
+    const int status = CaptureAndWrite(options, client);
+    capture = nullptr;
+    DestroyWindow(client); // and the capture window it owns
+    return status;
 }

@@ -24,7 +24,7 @@ struct CaptureStream::Shared {
     std::atomic<bool> ended{false};
     // Counts frame callbacks; odd while one runs.
     std::atomic<std::uint64_t> callbackPhase{0};
-    // The thread's last act stops the driver, unless the joiner does it: whoever is second.
+    // The thread's last act stops the driver, unless the stopper has done it: whoever is first.
     std::once_flag driverStopped;
 
     void StopDriver() {
@@ -110,10 +110,11 @@ void CaptureStream::Shared::DeliverFrame(VIDEOHDR& header, const FrameResult& fr
     UpdateCaptureRecord([](CaptureRecord& record) { ++record.framesDelivered; });
     preview->Offer(window, format, std::span(buffer).first(frame.bytesUsed));
     const CAPVIDEOCALLBACK callback = callbacks->frame.load();
-    if (!callback) return;
+    if (!callback || !callbacks->frameGate.Enter(stopping)) return;
     ++callbackPhase;
     callback(window, &header);
     ++callbackPhase;
+    callbacks->frameGate.Leave();
 }
 
 // Too few frames say nothing about a share; past 20 the first excess is reported, once a run.
@@ -140,10 +141,9 @@ void CaptureStream::Stop() {
     stopInProgress_ = true;
     shared_->stopping = true;
     shared_->driver->Wake();
-    if (Joinable()) {
-        WaitForSingleObjectServingSends(thread_, INFINITE);
-        shared_->StopDriver();
-    }
+    shared_->callbacks->frameGate.Wake();
+    if (Joinable()) WaitForSingleObjectServingSends(thread_, INFINITE);
+    shared_->StopDriver();
     CloseHandle(thread_);
     thread_ = nullptr;
     stopInProgress_ = false;

@@ -5,15 +5,17 @@
 #include <atomic>
 #include <memory>
 
+#include "capture/CallbackGate.h"
 #include "capture/CaptureDriver.h"
 #include "capture/Preview.h"
 
 namespace tessak::platform {
 
-// The callbacks of one capture window; the window's thread sets them, the stream reads them.
+// The callbacks of one capture window; the window's thread sets them, the streams read them.
 struct CaptureCallbacks {
     std::atomic<CAPERRORCALLBACKA> error{nullptr};
     std::atomic<CAPVIDEOCALLBACK> frame{nullptr};
+    CallbackGate frameGate;
 };
 
 class CaptureStream {
@@ -26,12 +28,13 @@ public:
     // Stops the thread before the stream goes away.
     ~CaptureStream();
 
-    // Ends streaming: no callback starts after this returns. The thread is woken and joined
-    // while messages sent to this thread are served, and the driver stops streaming after it.
+    // Ends streaming: no callback starts after this returns, and the driver has stopped
+    // streaming. The thread is woken and joined while messages sent to this thread are served.
     // Called from within the frame callback's notification (the thread is blocked in a call
     // that this thread is handling), it cannot be joined: the thread then finishes by itself
-    // once that call returns, and stops the driver itself. Everything the thread uses is
-    // shared with it, so nothing it touches goes away before it does.
+    // once that call returns, without touching the driver again, so the driver is stopped here
+    // at once and a stream started next is not stopped by the old thread's end. Everything the
+    // thread uses is shared with it, so nothing it touches goes away before it does.
     void Stop();
     // False once the thread has ended by itself (the device is gone).
     bool Running() const;

@@ -157,10 +157,6 @@ struct SimulatedCameras::State {
 
     void Produce(Device& d, Clock::time_point now) {
         while (d.streaming && !d.unplugged && Due(d, d.sequence) <= now) {
-            if (d.model.faults.unplugAtSequence == d.sequence) {
-                d.unplugged = true;
-                break;
-            }
             if (d.queued.empty()) {
                 if (d.model.pacing == Pacing::Immediate) break;
                 ++d.sequence; // no buffer: the camera drops the frame, as a real one does
@@ -341,8 +337,13 @@ int State::Dequeue(Device& d, v4l2_buffer& buffer) {
     if (d.unplugged) return ENODEV;
     if (!d.streaming) return EINVAL;
     Produce(d, Clock::now());
-    if (d.unplugged) return ENODEV;
     if (d.done.empty()) return EAGAIN;
+    const std::optional<__u32> unplug = d.model.faults.unplugAtSequence;
+    if (unplug && d.buffers[d.done.front()].info.sequence >= *unplug) {
+        d.unplugged = true;
+        Signal(d);
+        return ENODEV;
+    }
     Buffer& b = d.buffers[d.done.front()];
     d.done.pop_front();
     b.done = false;

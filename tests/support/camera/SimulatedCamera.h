@@ -61,7 +61,7 @@ enum class Pacing {
 struct Faults {
     bool busyAtSetFormat = false; // S_FMT fails with EBUSY (another program has the camera)
     bool busyAtStreamOn = false;  // STREAMON fails with EBUSY
-    // The camera is unplugged when this frame would be produced: DQBUF then fails with ENODEV
+    // The camera is unplugged when this frame would be dequeued: DQBUF then fails with ENODEV
     // and poll reports POLLERR.
     std::optional<__u32> unplugAtSequence;
     std::set<__u32> flaggedError; // frames dequeued with V4L2_BUF_FLAG_ERROR
