@@ -151,8 +151,10 @@ void CaptureStream::Stop() {
 
 // A frame callback in progress either waits for this thread, which serves it now, or is the
 // very call this thread is handling further down its stack: joining would then never end, and
-// the thread is left to finish by itself.
+// the thread is left to finish by itself. A thread that handles no sent message is never the
+// latter, however long a callback runs.
 bool CaptureStream::Joinable() {
+    if (!InSendMessage()) return true;
     const std::uint64_t phase = shared_->callbackPhase.load();
     if (phase % 2 == 0) return true;
     WaitForSingleObjectServingSends(thread_, 0);
