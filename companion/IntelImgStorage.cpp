@@ -97,6 +97,7 @@ int IntelImg::Iopen(int w, int h, int a, int b) {
     maxX = w - 1;
     minY = 0;
     maxY = h - 1;
+    UpdateAddressing();
     return 0;
 }
 
@@ -108,5 +109,6 @@ int IntelImg::Iclose() {
     width = height = 0;
     minX = minY = 0;
     maxX = maxY = -1;
+    UpdateAddressing();
     return 0;
 }

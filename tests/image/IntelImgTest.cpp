@@ -19,9 +19,71 @@ std::ptrdiff_t ByteOf(const IntelImg& image, const std::uint8_t* byte) {
     return byte - IntelImgProbe::Pixels(image);
 }
 
+// The documented members come first, in their order: eight 32-bit integers, then the header
+// and the pixel buffer. What the image keeps beyond them for its own addressing follows.
+struct LayoutProbe : IntelImg {
+    std::vector<std::ptrdiff_t> Offsets() const {
+        const auto at = [this](const void* member) {
+            return static_cast<const char*>(member) - reinterpret_cast<const char*>(this);
+        };
+        return {at(&width), at(&height), at(&minX), at(&maxX), at(&minY),
+                at(&maxY),  at(&origX),  at(&origY), at(&iplImage), at(&pixels)};
+    }
+};
+
 TEST(IntelImg, HasTheDocumentedLayout) {
     EXPECT_EQ(sizeof(IntelRGBPixel), 3u);
-    EXPECT_EQ(sizeof(IntelImg), 8 * sizeof(int) + 2 * sizeof(void*));
+    const std::vector<std::ptrdiff_t> expected = {0, 4, 8, 12, 16, 20, 24, 28, 32, 40};
+    EXPECT_EQ(LayoutProbe().Offsets(), expected);
+}
+
+// Every pixel of the buffer is where the documented arithmetic puts it, and a derivative reads
+// its neighbours there.
+void ExpectAddressedAsDocumented(const IntelImg& image, const char* step) {
+    const int w = image.Width(), h = image.Height();
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column)
+            ASSERT_EQ(ByteOf(image, &image(image.OrigX() + column, image.OrigY() + row).r),
+                      (row * w + column) * 3)
+                << step << " at " << column << "," << row;
+    if (w < 3 || h < 3) return;
+    const std::uint8_t* bytes = IntelImgProbe::Pixels(image);
+    const int x = image.OrigX() + 1, y = image.OrigY() + 1;
+    EXPECT_EQ(image.GDx(x, y), bytes[(w + 2) * 3 + 1] - bytes[w * 3 + 1]) << step;
+    EXPECT_EQ(image.BDy(x, y), bytes[(2 * w + 1) * 3 + 2] - bytes[1 * 3 + 2]) << step;
+}
+
+IntelImg Numbered(int w, int h, int origX, int origY) {
+    IntelImg image(w, h, origX, origY);
+    for (int y = origY; y < origY + h; ++y)
+        for (int x = origX; x < origX + w; ++x)
+            image(x, y) = {std::uint8_t(x * 7 + y), std::uint8_t(x * 3 + y * 11),
+                           std::uint8_t(x + y * 5)};
+    return image;
+}
+
+TEST(IntelImg, KeepsItsAddressingCurrentWheneverItsGeometryChanges) {
+    IntelImg image = Numbered(5, 4, -3, 100);
+    ExpectAddressedAsDocumented(image, "construction");
+    image.Iopen(7, 6, 20, -40);
+    ExpectAddressedAsDocumented(image, "Iopen at another size and origin");
+    image.Iopen(7, 6);
+    ExpectAddressedAsDocumented(image, "Iopen at the same size");
+    const IntelImg source = Numbered(9, 3, 1000, -1000);
+    IntelImg copy(source);
+    ExpectAddressedAsDocumented(copy, "copy");
+    image = source;
+    ExpectAddressedAsDocumented(image, "assignment");
+    IntelImg moved(std::move(image));
+    ExpectAddressedAsDocumented(moved, "move");
+    ExpectAddressedAsDocumented(image, "moved from");
+    IntelImg target = Numbered(4, 4, 2, 2);
+    target = std::move(moved);
+    ExpectAddressedAsDocumented(target, "move assignment");
+    target.FixedFilter(Numbered(6, 5, 9, 9), IPL_GAUSSIAN_3x3);
+    ExpectAddressedAsDocumented(target, "FixedFilter");
+    EXPECT_EQ(image.Iopen(-1, 3), -1);
+    ExpectAddressedAsDocumented(image, "a refused Iopen");
 }
 
 TEST(IntelImg, AddressesPixelsFromTheOrigin) {

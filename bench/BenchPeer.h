@@ -1,0 +1,33 @@
+// How a benchmark joins the table of scripts/bench.sh: it names its peer (a benchmark of the same
+// program, timed in the same run) and the aim for the ratio between them. The declaration goes
+// into the program's JSON output as a context entry "tessak.peer:<name>" whose value is
+// "row=<row> peer=<peer> metric=<metric> aim<=<number>" (or aim>=). The script reads the pairs
+// from there by benchmark name; scripts/bench.sh tells how it computes each ratio.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+namespace tessak::bench {
+
+// `name` and `peer` are full benchmark names as the program reports them, arguments included
+// ("BM_Plot/64"). The ratio is name's real time over peer's, which must be at most `atMost`.
+inline void Declare(const std::string& name, const char* row, const std::string& peer,
+                    double atMost) {
+    std::ostringstream value;
+    value << "row=" << row << " peer=" << peer << " metric=real_time aim<=" << atMost;
+    benchmark::AddCustomContext("tessak.peer:" + name, value.str());
+}
+
+// For throughput aims: the ratio is name's `counter` (bytes_per_second, items_per_second or a
+// counter of the bench's own) over peer's, which must be at least `atLeast`.
+inline void DeclareThroughput(const std::string& name, const char* row, const std::string& peer,
+                              const char* counter, double atLeast) {
+    std::ostringstream value;
+    value << "row=" << row << " peer=" << peer << " metric=" << counter << " aim>=" << atLeast;
+    benchmark::AddCustomContext("tessak.peer:" + name, value.str());
+}
+
+} // namespace tessak::bench
