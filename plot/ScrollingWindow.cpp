@@ -1,10 +1,24 @@
 #include "tessak/ScrollingWindow.h"
 
+#include <algorithm>
+
 #include "frame/resources/resource.h"
+#include "tessak/platform/pixelcolumn.h"
 
 namespace {
 
 constexpr int kFirstStackTop = 600;
+constexpr int kRunRows = 1024;
+
+// The row of a value on a chart of `height` rows, counted from the bottom; -1 when its pixel
+// (y = (height - 1) - height * value from the top, truncated) lies off the chart. The row is
+// tested before it becomes an integer, so a value far outside the chart (or not a number)
+// draws nothing rather than overflowing the conversion.
+int ValueRow(int height, float value) {
+    const double y = (height - 1) - height * static_cast<double>(value);
+    if (!(y > -1.0 && y < height)) return -1;
+    return height - 1 - static_cast<int>(y);
+}
 
 // The next window's top-left corner on the screen, shared by every chart of the process.
 int nextX = 0;
@@ -69,49 +83,50 @@ void ScrollingWindow::EndColumn(CDC* dc) {
     ReleaseDC(dc);
 }
 
+// The new column, rows counted from the bottom, in runs of up to kRunRows: `fill(first, run, n)`
+// gives the colours of rows first … first + n - 1, and each run is one pixel-column call, which
+// sets the pixels exactly as a SetPixelV per row, in the same order, would.
+template <typename Fill>
+void ScrollingWindow::DrawColumn(CDC* dc, PixelColumnFailure failure, Fill fill) {
+    COLORREF run[kRunRows];
+    for (int first = 0; first < m_chartHeight; first += kRunRows) {
+        const int n = std::min(kRunRows, m_chartHeight - first);
+        fill(first, run, n);
+        const int set = SetPixelColumnV(dc->GetSafeHdc(), m_chartWidth - 2,
+                                        m_chartHeight - 1 - first, run, n, failure);
+        if (failure == PIXELCOLUMN_STOP_AT_FAILURE && set < n) return;
+    }
+}
+
 void ScrollingWindow::Add(unsigned long* colours, int count) {
     // With no colour to draw, the call is not a column at all: nothing scrolls.
     if (count < 1 || colours == nullptr) return;
     CDC* dc = BeginColumn(true);
     if (dc == nullptr) return;
-    for (int i = 0; i < m_chartHeight; ++i) {
-        int index =
-            static_cast<int>(static_cast<double>(i) / m_chartHeight * static_cast<float>(count));
-        if (index >= count) index = count - 1;
-        if (!dc->SetPixelV(m_chartWidth - 2, m_chartHeight - 1 - i,
-                           static_cast<COLORREF>(colours[index])))
-            break;
-    }
+    DrawColumn(dc, PIXELCOLUMN_STOP_AT_FAILURE, [&](int first, COLORREF* run, int n) {
+        for (int i = first; i < first + n; ++i) {
+            int index = static_cast<int>(static_cast<double>(i) / m_chartHeight *
+                                         static_cast<float>(count));
+            if (index >= count) index = count - 1;
+            run[i - first] = static_cast<COLORREF>(colours[index]);
+        }
+    });
     EndColumn(dc);
-}
-
-void ScrollingWindow::PlotBackground(CDC* dc, long background) {
-    for (int i = 0; i < m_chartHeight; ++i)
-        dc->SetPixelV(m_chartWidth - 2, m_chartHeight - 1 - i, static_cast<COLORREF>(background));
-}
-
-// The row is tested before it becomes an integer, so a value far outside the chart (or not a
-// number) draws nothing rather than overflowing the conversion; every value whose truncated row
-// lies on the chart is drawn.
-void ScrollingWindow::PlotValue(CDC* dc, float value, long colour) {
-    const double row = (m_chartHeight - 1) - m_chartHeight * static_cast<double>(value);
-    if (!(row > -1.0 && row < m_chartHeight)) return;
-    dc->SetPixelV(m_chartWidth - 2, static_cast<int>(row), static_cast<COLORREF>(colour));
 }
 
 void ScrollingWindow::Plot(float value, long colour, long background) {
-    CDC* dc = BeginColumn(true);
-    if (dc == nullptr) return;
-    PlotBackground(dc, background);
-    PlotValue(dc, value, colour);
-    EndColumn(dc);
+    PlotMany(&value, &colour, 1, background);
 }
 
 void ScrollingWindow::PlotMany(float* values, long* colours, int count, long background) {
     CDC* dc = BeginColumn(true);
     if (dc == nullptr) return;
-    PlotBackground(dc, background);
-    for (int k = 0; k < count; ++k)
-        PlotValue(dc, values[k], colours[k]);
+    DrawColumn(dc, PIXELCOLUMN_SKIP_FAILURES, [&](int first, COLORREF* run, int n) {
+        std::fill_n(run, n, static_cast<COLORREF>(background));
+        for (int k = 0; k < count; ++k) {
+            const int i = ValueRow(m_chartHeight, values[k]);
+            if (i >= first && i < first + n) run[i - first] = static_cast<COLORREF>(colours[k]);
+        }
+    });
     EndColumn(dc);
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "tessak/platform/afxwin.h"
+#include "tessak/platform/pixelcolumn.h"
 
 class ScrollingWindow : public CDialog {
 public:
@@ -45,9 +46,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Draws the background column for Plot and PlotMany, then the one value.
-    void PlotValue(CDC* dc, float value, long colour);
-    void PlotBackground(CDC* dc, long background);
+    // Draws the new column from the bottom up; `fill` gives the colours of each run of rows.
+    template <typename Fill>
+    void DrawColumn(CDC* dc, PixelColumnFailure failure, Fill fill);
     // The guard, the device context, the scroll: a context to draw the new column on, or null
     // when the call must do nothing.
     CDC* BeginColumn(bool checkWindow);
