@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/FilterRowKernels.h"
+
 namespace {
 
 // The documented kernels, top row first, and their divisors.
@@ -189,6 +191,31 @@ TEST(FixedFilter, MatchesTheDirectConvolution) {
                     EXPECT_EQ(destination.Read().bytes, Reference(in, d, kBorders[b]).bytes)
                         << Describe(d, in, b, origin);
                 }
+}
+
+// Every row kernel set this processor runs against the direct convolution, at every width from
+// 1 to 100 (so that the vector loops meet every remainder) with rows padded by an odd number of
+// bytes, so that no row starts where a vector of the row before would leave it.
+TEST(FixedFilter, EveryKernelSetMatchesTheDirectConvolutionAtEveryWidth) {
+    const auto& sets = tessak::platform::UsableFilterRowKernels();
+    ASSERT_STREQ(sets.back().name, "plain");
+    unsigned seed = 1000;
+    for (const auto& kernels : sets)
+        for (int w = 1; w <= 100; ++w) {
+            const int pad = 2 * (w % 4) + 1, h = 3 + w % 3, b = w % int(std::size(kBorders));
+            const int origin = w % 2 ? IPL_ORIGIN_TL : IPL_ORIGIN_BL;
+            const Picture in = RandomPicture(w, h, seed++);
+            for (const Documented& d : kDocumented) {
+                Stored source(in, origin, pad);
+                source.SetBorder(kBorders[b]);
+                Stored destination(in, origin, pad);
+                ASSERT_EQ(tessak::platform::FixedFilterWith(kernels, &source.header,
+                                                            &destination.header, d.filter),
+                          IPL_StsOk);
+                EXPECT_EQ(destination.Read().bytes, Reference(in, d, kBorders[b]).bytes)
+                    << kernels.name << ", " << Describe(d, in, b, origin) << ", pad " << pad;
+            }
+        }
 }
 
 TEST(FixedFilter, FiltersInPlaceAndKeepsRowPadding) {
