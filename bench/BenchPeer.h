@@ -1,8 +1,9 @@
 // How a benchmark joins the table of scripts/bench.sh: it names its peer (a benchmark of the same
 // program, timed in the same run) and the aim for the ratio between them. The declaration goes
-// into the program's JSON output as a context entry "tessak.peer:<name>" whose value is
-// "row=<row> peer=<peer> metric=<metric> aim<=<number>" (or aim>=). The script reads the pairs
-// from there by benchmark name; scripts/bench.sh tells how it computes each ratio.
+// into the program's JSON output as a context entry "tessak.peer:<name>:<peer>" whose value is
+// "name=<name> row=<row> peer=<peer> metric=<metric> aim<=<number>" (or aim>=). The script
+// reads the pairs from there by benchmark name; scripts/bench.sh tells how it computes each
+// ratio. A benchmark may have several peers, each with its own aim.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,12 +14,16 @@
 namespace tessak::bench {
 
 // `name` and `peer` are full benchmark names as the program reports them, arguments included
-// ("BM_Plot/64"). The ratio is name's real time over peer's, which must be at most `atMost`.
+// ("BM_Plot/64"). The ratio is name's time over peer's, which must be at most `atMost`: real
+// time, or for a benchmark that runs on one thread the CPU time, which the other work of a
+// shared machine disturbs less.
+enum class Clock { Real, Cpu };
 inline void Declare(const std::string& name, const char* row, const std::string& peer,
-                    double atMost) {
+                    double atMost, Clock clock = Clock::Real) {
     std::ostringstream value;
-    value << "row=" << row << " peer=" << peer << " metric=real_time aim<=" << atMost;
-    benchmark::AddCustomContext("tessak.peer:" + name, value.str());
+    value << "name=" << name << " row=" << row << " peer=" << peer
+          << " metric=" << (clock == Clock::Cpu ? "cpu_time" : "real_time") << " aim<=" << atMost;
+    benchmark::AddCustomContext("tessak.peer:" + name + ":" + peer, value.str());
 }
 
 // For throughput aims: the ratio is name's `counter` (bytes_per_second, items_per_second or a
@@ -26,8 +31,9 @@ inline void Declare(const std::string& name, const char* row, const std::string&
 inline void DeclareThroughput(const std::string& name, const char* row, const std::string& peer,
                               const char* counter, double atLeast) {
     std::ostringstream value;
-    value << "row=" << row << " peer=" << peer << " metric=" << counter << " aim>=" << atLeast;
-    benchmark::AddCustomContext("tessak.peer:" + name, value.str());
+    value << "name=" << name << " row=" << row << " peer=" << peer << " metric=" << counter
+          << " aim>=" << atLeast;
+    benchmark::AddCustomContext("tessak.peer:" + name + ":" + peer, value.str());
 }
 
 } // namespace tessak::bench

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the examples need.
+# Installs every Debian package the build, the tests and the examples need, and any further
+# ones named as arguments (scripts/bench.sh asks for its peers this way).
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
@@ -36,6 +37,7 @@ packages=(
   libxtst-dev
   gcovr
   libclang-rt-14-dev
+  "$@"
 )
 
 missing=()

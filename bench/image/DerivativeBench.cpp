@@ -150,7 +150,7 @@ void Pair(const std::string& member) {
     const std::string name = "BM_" + member + "_Member";
     benchmark::RegisterBenchmark(name.c_str(), MemberLoop<Member>);
     benchmark::RegisterBenchmark(peer.c_str(), RawLoop<Stencil, Channel>);
-    tessak::bench::Declare(name, "derivatives", peer, kAim);
+    tessak::bench::Declare(name, "derivatives", peer, kAim, tessak::bench::Clock::Cpu);
 }
 
 template <int C, auto Dx_, auto Dy_, auto Dxx_, auto Dxy_, auto Dyy_, auto Lap_, auto Mag_,
@@ -176,7 +176,8 @@ const bool registered = [] {
         "B");
     benchmark::RegisterBenchmark("BM_GLapSum_Member", BM_GLapSum_Member);
     benchmark::RegisterBenchmark("BM_GLapSum_RawPointer", BM_GLapSum_RawPointer);
-    tessak::bench::Declare("BM_GLapSum_Member", "derivatives", "BM_GLapSum_RawPointer", kAim);
+    tessak::bench::Declare("BM_GLapSum_Member", "derivatives", "BM_GLapSum_RawPointer", kAim,
+                           tessak::bench::Clock::Cpu);
     return true;
 }();
 

@@ -91,8 +91,10 @@ const bool registered = [] {
         benchmark::RegisterBenchmark("BM_ChartFloor", BM_ChartFloor)
             ->Args({width, kRows})
             ->Args({width, kRows + 1});
-        tessak::bench::Declare("BM_ChartAdd/" + w, "chart", "BM_ChartFloor/" + w + "/256", kAim);
-        tessak::bench::Declare("BM_ChartPlot/" + w, "chart", "BM_ChartFloor/" + w + "/257", kAim);
+        tessak::bench::Declare("BM_ChartAdd/" + w, "chart", "BM_ChartFloor/" + w + "/256", kAim,
+                               tessak::bench::Clock::Cpu);
+        tessak::bench::Declare("BM_ChartPlot/" + w, "chart", "BM_ChartFloor/" + w + "/257", kAim,
+                               tessak::bench::Clock::Cpu);
     }
     return true;
 }();
