@@ -36,4 +36,13 @@ inline void DeclareThroughput(const std::string& name, const char* row, const st
     benchmark::AddCustomContext("tessak.peer:" + name + ":" + peer, value.str());
 }
 
+// A pair shown in the table without an aim of its own: name's time over peer's.
+inline void Compare(const std::string& name, const char* row, const std::string& peer,
+                    Clock clock = Clock::Real) {
+    std::ostringstream value;
+    value << "name=" << name << " row=" << row << " peer=" << peer
+          << " metric=" << (clock == Clock::Cpu ? "cpu_time" : "real_time") << " aim=none";
+    benchmark::AddCustomContext("tessak.peer:" + name + ":" + peer, value.str());
+}
+
 } // namespace tessak::bench

@@ -17,12 +17,13 @@
 # says that the chart row holds BM_ChartAdd/64's real time over BM_ChartFloor/64/256's, which
 # should be at most 2 (a last argument Clock::Cpu compares CPU times instead, for benchmarks on
 # one thread); DeclareThroughput(name, row, peer, "bytes_per_second", 0.9) compares a counter
-# and wants at least 0.9. Names are the full names the program reports, arguments included, and
-# the peer runs in the same program; a benchmark may have several peers. A declaration is a
-# context entry of the program's JSON output, "tessak.peer:<name>:<peer>" =
-# "name=<name> row=<row> peer=<peer> metric=<metric> aim<=<x>" (or aim>=), the metric being
-# real_time, cpu_time or a counter, so any Google Benchmark program can declare one with
-# benchmark::AddCustomContext, without the header.
+# and wants at least 0.9; Compare(name, row, peer) shows a pair without an aim. Names are the
+# full names the program reports, arguments included, and the peer runs in the same program; a
+# benchmark may have several peers. A declaration is a context entry of the program's JSON
+# output, "tessak.peer:<name>:<peer>" = "name=<name> row=<row> peer=<peer> metric=<metric>
+# aim<=<x>" (or aim>=<x>, or aim=none), the metric being real_time, cpu_time or a counter, so
+# any Google Benchmark program can declare one with benchmark::AddCustomContext, without the
+# header.
 #
 # The OpenCV peer of the filters is installed here rather than by setup.sh: it is large and only
 # the benchmarks need it.

@@ -17,7 +17,8 @@ import sys
 ROW_ORDER = ["audio", "derivatives", "chart", "serial", "filters"]
 SYMBOL = {"<=": "≤", ">=": "≥"}
 SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-DECLARATION = re.compile(r"name=(\S+) row=(\S+) peer=(\S+) metric=(\S+) aim(<=|>=)(\S+)")
+DECLARATION = re.compile(
+    r"name=(\S+) row=(\S+) peer=(\S+) metric=(\S+) aim(?:(<=|>=)(\S+)|=none)")
 
 
 def figures(runs):
@@ -55,7 +56,7 @@ def declared_rows(result):
         ratio = None
         if mine and theirs and value(mine, metric) and value(theirs, metric):
             ratio = value(mine, metric) / value(theirs, metric)
-        rows.append((row, name, peer, metric, op, float(aim), ratio))
+        rows.append((row, name, peer, metric, op, float(aim) if aim else None, ratio))
     return rows
 
 
@@ -71,6 +72,8 @@ def row_rank(row):
 def verdict(op, aim, ratio):
     if ratio is None:
         return "not run"
+    if op is None:
+        return ""
     return "met" if (ratio <= aim if op == "<=" else ratio >= aim) else "MISSED"
 
 
@@ -104,14 +107,14 @@ def print_table(paths, compiler):
     for row, name, peer, metric, op, aim, ratio in rows:
         shown = "—" if ratio is None else f"{ratio:.2f}×"
         what = "" if metric == "real_time" else f" ({metric})"
-        print(f"| {row} | `{name}`{what} | `{peer}` | {shown} | {SYMBOL[op]} {aim:g}× | "
+        wanted = "—" if op is None else f"{SYMBOL[op]} {aim:g}×"
+        print(f"| {row} | `{name}`{what} | `{peer}` | {shown} | {wanted} | "
               f"{verdict(op, aim, ratio)} |")
     print()
     for row in sorted({r[0] for r in rows}, key=row_rank):
-        mine = [r for r in rows if r[0] == row and r[6] is not None]
+        mine = [r for r in rows if r[0] == row and r[6] is not None and r[4] is not None]
         missed = [r for r in mine if verdict(r[4], r[5], r[6]) == "MISSED"]
         if not mine:
-            print(f"- {row}: not run")
             continue
         worst = max(mine, key=lambda r: r[6] if r[4] == "<=" else -r[6])
         print(f"- {row}: {len(mine) - len(missed)} of {len(mine)} aims met; "
