@@ -54,7 +54,7 @@ fi
 
 if [ "$build_only" = 1 ]; then scripts/setup.sh; else scripts/setup.sh libopencv-dev; fi
 cmake -S . -B "$build" "${cmake_args[@]}" >/dev/null
-cmake --build "$build" -j"${TESSAK_JOBS:-$(nproc)}"
+cmake --build "$build" -j"${TESSAK_JOBS:-$(nproc)}" >&2
 [ "$build_only" = 1 ] && exit 0
 
 results=$build/results
