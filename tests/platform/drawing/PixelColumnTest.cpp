@@ -2,6 +2,7 @@
 // at or skipping the pixels that cannot be set.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -64,7 +65,9 @@ int SetPixelVLoop(HDC dc, int x, int bottom, const COLORREF* colours, int count,
                   PixelColumnFailure failure) {
     int firstFailure = count;
     for (int i = 0; i < count; ++i) {
-        if (SetPixelV(dc, x, bottom - i, colours[i])) continue;
+        // A row below the int range cannot be on the surface either.
+        const long long y = static_cast<long long>(bottom) - i;
+        if (y >= INT_MIN && SetPixelV(dc, x, static_cast<int>(y), colours[i])) continue;
         if (firstFailure == count) firstFailure = i;
         if (failure == PIXELCOLUMN_STOP_AT_FAILURE) break;
     }
