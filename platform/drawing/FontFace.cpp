@@ -14,6 +14,9 @@ namespace tessak::platform {
 namespace {
 
 constexpr int kDefaultCellHeight = 16;
+// Larger faces are drawn at this size: a glyph's bitmap grows with the square of it, and a
+// size from a resource is not to cost the program its memory.
+constexpr long kLargestEm = 512;
 
 // 26.6 fixed point to whole pixels.
 int Pixels(FT_Pos value) {
@@ -25,11 +28,12 @@ int PixelsUp(FT_Pos value) {
 
 // The em size that gives the face the asked cell (ascender to descender) height.
 int EmPixels(FT_Face face, FaceSize size) {
-    if (size.height < 0) return -size.height;
-    const int cell = size.height > 0 ? size.height : kDefaultCellHeight;
+    const long asked = size.height;
+    if (asked < 0) return static_cast<int>(std::min(-asked, kLargestEm));
+    const long cell = asked > 0 ? asked : kDefaultCellHeight;
     const double designCell = static_cast<double>(face->ascender - face->descender);
-    if (designCell <= 0) return cell;
-    return std::max(1, static_cast<int>(std::lround(cell * face->units_per_EM / designCell)));
+    const double em = designCell > 0 ? cell * face->units_per_EM / designCell : cell;
+    return static_cast<int>(std::clamp(std::lround(em), 1L, kLargestEm));
 }
 
 // Code page 1252's characters 0x80 to 0x9F; the rest are Latin-1's code points.

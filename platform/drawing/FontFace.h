@@ -45,7 +45,9 @@ struct FaceMetrics {
 
 // How big a face is asked to be, in the sense of a LOGFONTA's height.
 struct FaceSize {
-    int height = 0; // < 0: character (em) height; > 0: cell height; 0: the default cell of 16
+    // < 0: character (em) height; > 0: cell height; 0: the default cell of 16. Faces larger
+    // than an em of 512 pixels are drawn at 512.
+    int height = 0;
 
     bool operator==(const FaceSize&) const = default;
 };

@@ -72,10 +72,18 @@ using FaceKey = std::tuple<std::string, int, int, bool, int, bool>;
 
 class FaceRegistry {
 public:
+    static constexpr std::size_t kMostRequests = 64;
+
     std::shared_ptr<const FontFace> Find(const FontRequest& request) {
         std::lock_guard lock(mutex_);
         for (const auto& [asked, face] : byRequest_)
             if (asked == request) return face;
+        // Requests can come from resources in any number; past a bound the registry starts
+        // afresh (whoever holds a face keeps it).
+        if (byRequest_.size() >= kMostRequests) {
+            byRequest_.clear();
+            byFile_.clear();
+        }
         auto face = Resolve(request);
         byRequest_.emplace_back(request, face);
         return face;

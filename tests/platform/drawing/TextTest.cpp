@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,20 @@ TEST(Text, FontHeightsFollowTheirSign) {
         SelectObject(canvas.Dc(), font);
         // The cell comes from the face's rounded ascender and descender: within a pixel.
         EXPECT_NEAR(Metrics(canvas.Dc()).tmHeight, cell, 1) << cell;
+        SelectObject(canvas.Dc(), GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+    }
+}
+
+// A height from a resource may be anything; the face is never made larger than an em of 512.
+TEST(Text, HugeHeightsAreDrawnAtTheLargestSize) {
+    TextCanvas canvas(10, 10);
+    for (const int height : {-100000, std::numeric_limits<int>::min(), 1 << 30}) {
+        HFONT font = CreateFontA(height, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Sans");
+        SelectObject(canvas.Dc(), font);
+        const TEXTMETRICA metrics = Metrics(canvas.Dc());
+        EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, 512) << height;
+        EXPECT_TRUE(TextOutA(canvas.Dc(), 0, 0, "W", 1));
         SelectObject(canvas.Dc(), GetStockObject(SYSTEM_FONT));
         DeleteObject(font);
     }
