@@ -128,8 +128,42 @@ HWND MakeWindow(const char* title, int width, int height) {
                            nullptr, nullptr, nullptr);
 }
 
-// Runs the message loop until enough frames have come or nothing has come for ten seconds.
-bool CaptureFrames(int wanted) {
+// The rate between the first frame and the last, as the driver delivered them.
+double FramesPerSecond(const Capture& state) {
+    const double seconds = std::chrono::duration<double>(state.last - state.first).count();
+    return state.frames > 1 && seconds > 0 ? (state.frames - 1) / seconds : 0.0;
+}
+
+// What streams: "320 x 240 I420, 5.0 frames per second".
+std::string StreamLine(const Capture& state) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%d x %d %s, %.1f frames per second", state.video.FrameWidth(),
+                  state.video.FrameHeight(),
+                  state.video.FormatCode() == VideoStream::kFormatI420 ? "I420" : "RGB",
+                  FramesPerSecond(state));
+    return line;
+}
+
+// With --show the example's own window stands under the preview and says what streams.
+void ShowStream(HWND window, const Capture& state) {
+    if (!IsWindowVisible(window)) {
+        SetWindowPos(window, HWND_TOP, 0, state.video.FrameHeight(), state.video.FrameWidth(), 22,
+                     SWP_NOACTIVATE);
+        ShowWindow(window, SW_SHOWNA);
+    }
+    HDC dc = GetDC(window);
+    RECT all{};
+    GetClientRect(window, &all);
+    FillRect(dc, &all, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+    SetBkMode(dc, TRANSPARENT);
+    all.left += 4;
+    DrawTextA(dc, StreamLine(state).c_str(), -1, &all, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    ReleaseDC(window, dc);
+}
+
+// Runs the message loop until enough frames have come or nothing has come for ten seconds;
+// a `status` window is told what streams as frames arrive.
+bool CaptureFrames(int wanted, HWND status) {
     auto lastProgress = std::chrono::steady_clock::now();
     int seen = 0;
     MSG msg;
@@ -139,6 +173,7 @@ bool CaptureFrames(int wanted) {
         if (capture->frames != seen) {
             seen = capture->frames;
             lastProgress = std::chrono::steady_clock::now();
+            if (status) ShowStream(status, *capture);
         }
         if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(10))
             return false;
@@ -224,13 +259,11 @@ int CaptureAndWrite(const Options& options, HWND client) {
     state.video.Start();
     char failure[512];
     if (capDriverGetFailure(state.video.CaptureWindow(), failure, sizeof failure)) return 1;
-    const bool complete = CaptureFrames(options.frames);
+    const bool complete = CaptureFrames(options.frames, options.show ? client : nullptr);
     state.video.Shutdown();
     capture = nullptr;
-    // The rate between the first frame and the last, as the driver delivered them.
-    const double seconds = std::chrono::duration<double>(state.last - state.first).count();
     std::printf("camera: %d frames, %.1f frames per second\n", state.frames,
-                state.frames > 1 && seconds > 0 ? (state.frames - 1) / seconds : 0.0);
+                FramesPerSecond(state));
     if (!complete || state.converted == 0) {
         std::fprintf(stderr, "camera: no frames could be converted\n");
         return 1;
