@@ -9,6 +9,7 @@
 
 #include "drawing/Surface.h"
 #include "kernel/KernelObject.h"
+#include "windows/Composition.h"
 #include "windows/WindowTable.h"
 
 namespace tp = tessak::platform;
@@ -67,7 +68,8 @@ BOOL SaveWindowSurfacePng(HWND window, const char* path) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const tp::Surface& surface = found->surface;
+    // What the user sees: the window's surface with its controls over it.
+    const tp::Surface surface = tp::ComposedImage(window).value_or(found->surface);
     // A PNG has at least one pixel; an empty client area cannot be written as one.
     if (surface.Width() == 0 || surface.Height() == 0) {
         SetLastError(ERROR_INVALID_DATA);

@@ -9,6 +9,7 @@
 #include "drawing/X11MessageBox.h"
 #include "tessak/platform/kernel.h"
 #include "tessak/platform/winuser.h"
+#include "windows/Composition.h"
 #include "windows/WindowTable.h"
 
 #include <X11/Xlib.h>
@@ -144,8 +145,7 @@ struct X11Display::State {
     // adds, so the whole surface is read where a window appears or changes size. The calls
     // come on the window's own thread, which is the one allowed to read its surface.
     void CopyWholeSurface(HWND window, Mirror& mirror) {
-        if (auto found = LookupWindow(window))
-            CopyPixels(mirror, found->surface, found->surface.Bounds());
+        if (auto image = ComposedImage(window)) CopyPixels(mirror, *image, image->Bounds());
     }
 
     // The frame and caption bar: everything outside the client area, which keeps its pixels.

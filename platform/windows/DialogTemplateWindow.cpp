@@ -9,6 +9,7 @@
 #include "tessak/platform/resources.h"
 #include "tessak/platform/wingdi.h"
 #include "tessak/platform/winuser.h"
+#include "windows/DialogManager.h"
 #include "windows/DialogTemplate.h"
 #include "windows/DialogTemplateLimits.h"
 #include "windows/DialogTemplateUnits.h"
@@ -144,8 +145,11 @@ HWND CreateDialogFrom(const DialogTemplate& dialog, const DialogRequest& request
         SetLastError(error);
         return nullptr;
     }
-    SendMessageA(window, WM_INITDIALOG, reinterpret_cast<WPARAM>(FirstTabStop(window)),
-                 request.initParam);
+    // A dialog procedure that answers TRUE leaves the focus to the dialog manager.
+    HWND first = FirstTabStop(window);
+    if (SendMessageA(window, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), request.initParam) &&
+        first && IsWindow(first))
+        SetFocus(first);
     if (IsWindow(window) && (dialog.style & WS_VISIBLE)) ShowWindow(window, SW_SHOWNORMAL);
     return IsWindow(window) ? window : nullptr;
 }
@@ -164,8 +168,9 @@ bool AnswersDirectly(UINT message) {
     return message == WM_INITDIALOG || message == WM_CTLCOLORSTATIC;
 }
 
-bool DialogDefault(HWND dialog, UINT message, LRESULT& result) {
+bool DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_NCDESTROY) DialogUnits().Forget(dialog);
+    if (DialogManagerDefault(dialog, message, wParam, lParam, result)) return true;
     if (message != WM_CLOSE) return false;
     SendMessageA(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
@@ -216,7 +221,7 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (handled != 0) return GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
     }
     LRESULT result = 0;
-    if (DialogDefault(dialog, message, result)) return result;
+    if (DialogDefault(dialog, message, wParam, lParam, result)) return result;
     return DefWindowProcA(dialog, message, wParam, lParam);
 }
 

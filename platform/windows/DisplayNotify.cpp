@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "drawing/DisplayBackend.h"
+#include "windows/Composition.h"
 #include "windows/Geometry.h"
 
 namespace tessak::platform {
@@ -31,6 +32,22 @@ std::optional<Placement> PlacementOf(HWND handle) {
     return TopLevelPlacement(table, handle);
 }
 
+bool IsChildWindow(HWND handle) {
+    WindowTable& table = Windows();
+    std::lock_guard lock(table.Mutex());
+    Window* window = table.Find(handle);
+    return window && window->IsChild();
+}
+
+// A child that appears, goes or moves changes what its top-level window shows.
+void ShowTopLevelAgain(HWND child) {
+    if (auto place = PlaceInTopLevel(child)) {
+        RECT client{};
+        GetClientRect(place->topLevel, &client);
+        NotifySurfaceChanged(place->topLevel, client);
+    }
+}
+
 bool IsAnnounced(HWND handle) {
     WindowTable& table = Windows();
     std::lock_guard lock(table.Mutex());
@@ -54,11 +71,13 @@ void NotifyCreated(HWND window) {
 }
 
 void NotifyMoved(HWND window) {
+    if (IsChildWindow(window)) return ShowTopLevelAgain(window);
     if (auto placement = PlacementOf(window))
         CurrentDisplayBackend()->WindowMoved(window, placement->windowRect, placement->clientRect);
 }
 
 void NotifyShown(HWND window, bool visible) {
+    if (IsChildWindow(window)) return ShowTopLevelAgain(window);
     if (IsAnnounced(window)) CurrentDisplayBackend()->WindowShown(window, visible);
 }
 
@@ -72,15 +91,24 @@ void NotifyDestroyed(HWND window) {
 }
 
 void NotifySurfaceChanged(HWND window, const RECT& area) {
-    std::shared_ptr<Window> found;
+    const auto place = PlaceInTopLevel(window);
+    if (!place) return;
+    std::shared_ptr<Window> top;
     {
         WindowTable& table = Windows();
         std::lock_guard lock(table.Mutex());
-        found = table.FindShared(window);
-        if (!found || found->IsChild() || !found->announced) return;
+        top = table.FindShared(place->topLevel);
+        if (!top || !top->announced || top->state != WindowState::Alive ||
+            top->threadId != GetCurrentThreadId())
+            return;
     }
-    // The surface is the owning thread's, which is the calling one.
-    CurrentDisplayBackend()->SurfaceChanged(window, found->surface, area);
+    const RECT shown{area.left + place->origin.x, area.top + place->origin.y,
+                     area.right + place->origin.x, area.bottom + place->origin.y};
+    // A window without children shows its own surface, which is the owning (calling) thread's.
+    if (place->topLevel == window && !HasVisibleChildren(window))
+        return CurrentDisplayBackend()->SurfaceChanged(window, top->surface, shown);
+    if (auto image = ComposedImage(place->topLevel))
+        CurrentDisplayBackend()->SurfaceChanged(place->topLevel, *image, shown);
 }
 
 } // namespace tessak::platform

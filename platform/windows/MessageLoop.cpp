@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/Waitable.h"
+#include "windows/KeyState.h"
 #include "windows/Messages.h"
 #include "windows/WindowTable.h"
 
@@ -44,7 +45,10 @@ std::optional<MSG> PaintMessage(tp::MessageQueue& queue, const tp::MessageFilter
 // quit request, painting, then timers.
 std::optional<MSG> LookOnce(tp::MessageQueue& queue, const tp::MessageFilter& filter, bool remove) {
     tp::ServeSentMessages(queue);
-    if (auto posted = queue.TakePosted(filter, remove, WindowExists)) return posted;
+    if (auto posted = queue.TakePosted(filter, remove, WindowExists)) {
+        if (remove) tp::NoteInputMessage(*posted);
+        return posted;
+    }
     if (auto quit = queue.TakeQuit(remove))
         return MSG{nullptr, WM_QUIT, static_cast<WPARAM>(*quit), 0, GetTickCount(), {0, 0}};
     if (auto paint = PaintMessage(queue, filter)) return paint;

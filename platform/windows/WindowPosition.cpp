@@ -208,25 +208,6 @@ BOOL SetForegroundWindow(HWND window) {
     return SetActiveWindow(window) != nullptr || GetForegroundWindow() == window;
 }
 
-HWND SetFocus(HWND window) {
-    tp::WindowTable& table = tp::Windows();
-    std::lock_guard lock(table.Mutex());
-    if (window && !table.Find(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    return std::exchange(table.focus, window);
-}
-
-HWND GetFocus() {
-    HWND focus = nullptr;
-    {
-        std::lock_guard lock(tp::Windows().Mutex());
-        focus = tp::Windows().focus;
-    }
-    return IfCallersOwn(focus);
-}
-
 HWND GetWindow(HWND window, UINT relation) {
     tp::WindowTable& table = tp::Windows();
     std::lock_guard lock(table.Mutex());

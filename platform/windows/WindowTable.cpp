@@ -19,6 +19,7 @@ void WindowTable::Remove(HWND handle) {
     std::erase(topLevel_, handle);
     if (active == handle) active = nullptr;
     if (focus == handle) focus = nullptr;
+    if (capture == handle) capture = nullptr;
 }
 
 Window* WindowTable::Find(HWND handle) const {

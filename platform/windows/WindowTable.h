@@ -29,6 +29,7 @@ public:
     std::vector<HWND>& TopLevel() { return topLevel_; }
     HWND active = nullptr;
     HWND focus = nullptr;
+    HWND capture = nullptr;
     // Every window, for scans by owner or thread.
     template <class F>
     void ForEach(F f) {

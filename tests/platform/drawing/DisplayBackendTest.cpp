@@ -49,6 +49,7 @@ private:
     std::vector<std::string> events_;
 };
 
+// A child is heard of only through what its top-level window shows.
 TEST(DisplayBackends, HearOfEveryChangeToTopLevelWindowsOnly) {
     auto display = std::make_shared<RecordingDisplay>();
     auto previous = tessak::platform::SetDisplayBackend(display);
@@ -69,6 +70,7 @@ TEST(DisplayBackends, HearOfEveryChangeToTopLevelWindowsOnly) {
     const std::vector<std::string> expected{
         "created 10,20,50,40 11,21,49,39 'test'",
         "shown",
+        "pixels 0,0,38,18 first " + std::to_string(RGB(255, 255, 255)),
         "captioned 'Image Browser'",
         "moved 0,0,12,12 1,1,11,11",
         "pixels 0,0,10,10 first " + std::to_string(RGB(255, 255, 255)),

@@ -163,14 +163,6 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect);
 // measures): width in the low word, height in the high word.
 LONG GetDialogBaseUnits();
 
-// The progress bar's messages (class "msctls_progress32").
-inline constexpr UINT PBM_SETRANGE = 0x0401;
-inline constexpr UINT PBM_SETPOS = 0x0402;
-inline constexpr UINT PBM_DELTAPOS = 0x0403;
-inline constexpr UINT PBM_SETSTEP = 0x0404;
-inline constexpr UINT PBM_STEPIT = 0x0405;
-inline constexpr UINT PBM_GETPOS = 0x0408;
-
 namespace tessak::platform {
 
 // Registers a module of compiled resources: `res` is the content of a .res file, `fileName` the

@@ -1,6 +1,7 @@
 // Everything of the platform layer's system interface in one include.
 #pragma once
 
+#include "tessak/platform/controls.h"
 #include "tessak/platform/fileapi.h"
 #include "tessak/platform/kernel.h"
 #include "tessak/platform/mmsystem.h"

@@ -60,6 +60,8 @@ inline constexpr int COLOR_WINDOWFRAME = 6;
 inline constexpr int COLOR_MENUTEXT = 7;
 inline constexpr int COLOR_WINDOWTEXT = 8;
 inline constexpr int COLOR_CAPTIONTEXT = 9;
+inline constexpr int COLOR_HIGHLIGHT = 13;
+inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
 inline constexpr int COLOR_BTNFACE = 15;
 inline constexpr int COLOR_3DFACE = COLOR_BTNFACE;
 inline constexpr int COLOR_BTNSHADOW = 16;
@@ -92,7 +94,8 @@ BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL UpdateWindow(HWND window);
 BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
 
-// Writes the window's surface as an 8-bit RGB PNG file; FALSE (with the last error set) when
+// Writes the window's client area as the user sees it (its surface with its visible children and
+// their frames over it) as an 8-bit RGB PNG file; FALSE (with the last error set) when
 // the window is not one of the calling thread's or the file cannot be written.
 BOOL SaveWindowSurfacePng(HWND window, const char* path);
 

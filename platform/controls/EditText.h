@@ -1,0 +1,64 @@
+// The text of an edit control, its caret and its selection, without any drawing: positions are
+// byte offsets into the text. In a multi-line edit control lines end with "\r\n" (a lone "\n"
+// ends one too); the caret never stands inside a line end.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tessak::platform {
+
+class EditText {
+public:
+    explicit EditText(bool multiLine = false) : multiLine_(multiLine) {}
+    bool MultiLine() const { return multiLine_; }
+
+    const std::string& Text() const { return text_; }
+    // Replaces everything; the caret goes to the start, the selection is empty. A single-line
+    // control keeps the text up to its first line end.
+    void SetText(std::string_view text);
+
+    std::size_t Caret() const { return caret_; }
+    std::size_t Anchor() const { return anchor_; }
+    // The selection's start and end, start first.
+    std::pair<std::size_t, std::size_t> Selection() const;
+    bool HasSelection() const { return caret_ != anchor_; }
+    // Both ends are put inside the text and off any line end.
+    void Select(std::size_t anchor, std::size_t caret);
+    // Moves the caret; `extend` keeps the anchor where it is, otherwise the selection goes.
+    void MoveTo(std::size_t position, bool extend);
+
+    // Replaces the selection with `insert` (no line ends kept in a single-line control), within
+    // the limit: what does not fit is left out. False when nothing changed.
+    bool ReplaceSelection(std::string_view insert);
+    // The selection, or else the character before (after) the caret.
+    bool DeleteBackward();
+    bool DeleteForward();
+
+    std::size_t Limit() const { return limit_; }
+    void SetLimit(std::size_t limit);
+
+    // The caret's neighbours, a line end counting as one character.
+    std::size_t Before(std::size_t position) const;
+    std::size_t After(std::size_t position) const;
+
+    std::size_t LineCount() const;
+    std::size_t LineOf(std::size_t position) const;
+    std::size_t LineStart(std::size_t line) const;
+    // The line's content, without its line end.
+    std::string_view Line(std::size_t line) const;
+
+private:
+    std::size_t Clamp(std::size_t position) const;
+    std::string Admitted(std::string_view insert) const;
+
+    bool multiLine_;
+    std::string text_;
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+    std::size_t limit_ = 30000;
+};
+
+} // namespace tessak::platform

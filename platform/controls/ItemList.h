@@ -1,0 +1,43 @@
+// The strings of a list box or combo box, with a value for each and the one selected.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tessak/platform/types.h"
+
+namespace tessak::platform {
+
+class ItemList {
+public:
+    struct Item {
+        std::string text;
+        LPARAM data = 0;
+    };
+
+    // The new item's index; a sorted list puts it in order (compared without regard to case).
+    LRESULT Add(std::string_view text, bool sorted);
+    // At `index`, or at the end for -1; -1 (LB_ERR) for an index past the end.
+    LRESULT Insert(INT_PTR index, std::string_view text);
+    // The items left, or -1 for an index past the end.
+    LRESULT Delete(INT_PTR index);
+    void Clear();
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    const Item* At(INT_PTR index) const;
+    Item* At(INT_PTR index);
+    // The first item after `start` (going round; -1 searches from the top) whose text begins with
+    // `text`, or equals it when `exact`; case does not matter. -1 when there is none.
+    LRESULT Find(INT_PTR start, std::string_view text, bool exact) const;
+
+    int Selected() const { return selected_; }
+    // -1 takes the selection away; false for an index past the end.
+    bool Select(INT_PTR index);
+
+private:
+    std::vector<Item> items_;
+    int selected_ = -1;
+};
+
+} // namespace tessak::platform

@@ -1,0 +1,144 @@
+#include "windows/Composition.h"
+
+#include <memory>
+#include <vector>
+
+#include "tessak/platform/wingdi.h"
+#include "windows/Geometry.h"
+#include "windows/WindowTable.h"
+
+namespace tessak::platform {
+namespace {
+
+// One child to lay over its parent: where its window rectangle and client area lie in the
+// composed picture, the area it may not leave, and its frame styles.
+struct Layer {
+    std::shared_ptr<Window> window;
+    RECT outer;
+    POINT clientOrigin;
+    RECT clip;
+    DWORD style;
+    DWORD exStyle;
+};
+
+RECT Offset(RECT r, POINT by) {
+    return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
+}
+
+// With the table's lock held: the children of `parent` from the bottom of the z-order up, each
+// followed by its own children, so that later layers lie over earlier ones.
+void CollectLayers(WindowTable& table, const Window& parent, POINT origin, const RECT& clip,
+                   std::vector<Layer>& layers) {
+    for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
+        std::shared_ptr<Window> child = table.FindShared(*it);
+        if (!child || !(child->style & WS_VISIBLE) || child->threadId != parent.threadId) continue;
+        const RECT outer = Offset(child->rect, origin);
+        const RECT insets = NonClientInsets(*child);
+        const POINT clientOrigin{outer.left + insets.left, outer.top + insets.top};
+        const RECT childClip = Intersection(outer, clip);
+        if (IsEmpty(childClip)) continue;
+        layers.push_back({child, outer, clientOrigin, childClip, child->style, child->exStyle});
+        const RECT client = Offset(ClientRectOf(*child), clientOrigin);
+        CollectLayers(table, *child, clientOrigin, Intersection(client, childClip), layers);
+    }
+}
+
+void FillClipped(Surface& into, RECT area, const RECT& clip, COLORREF colour) {
+    into.Fill(Intersection(area, clip), colour);
+}
+
+// A rectangle's outline, one pixel wide: top and left in one colour, bottom and right in another.
+void Outline(Surface& into, const RECT& r, const RECT& clip, COLORREF topLeft,
+             COLORREF bottomRight) {
+    FillClipped(into, RECT{r.left, r.top, r.right, r.top + 1}, clip, topLeft);
+    FillClipped(into, RECT{r.left, r.top, r.left + 1, r.bottom}, clip, topLeft);
+    FillClipped(into, RECT{r.left, r.bottom - 1, r.right, r.bottom}, clip, bottomRight);
+    FillClipped(into, RECT{r.right - 1, r.top, r.right, r.bottom}, clip, bottomRight);
+}
+
+RECT Inset(const RECT& r, int by) {
+    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
+
+// A child's non-client area as the system paints it: the frame its styles give, then the
+// sunken client edge inside it.
+void DrawFrame(Surface& into, const Layer& layer) {
+    RECT r = layer.outer;
+    const RECT insets = NonClientInsets(layer.style, layer.exStyle, false);
+    const int edge = (layer.exStyle & WS_EX_CLIENTEDGE) ? NONCLIENT_CLIENTEDGE_WIDTH : 0;
+    const int frame = insets.left - edge;
+    if (frame == NONCLIENT_BORDER_WIDTH) {
+        Outline(into, r, layer.clip, GetSysColor(COLOR_WINDOWFRAME),
+                GetSysColor(COLOR_WINDOWFRAME));
+    } else if (frame > 0) {
+        FillClipped(into, r, layer.clip, GetSysColor(COLOR_BTNFACE));
+        Outline(into, r, layer.clip, GetSysColor(COLOR_BTNHIGHLIGHT),
+                GetSysColor(COLOR_WINDOWFRAME));
+    }
+    r = Inset(r, frame);
+    if (edge == 0) return;
+    Outline(into, r, layer.clip, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    Outline(into, Inset(r, 1), layer.clip, GetSysColor(COLOR_WINDOWFRAME),
+            GetSysColor(COLOR_BTNFACE));
+}
+
+void CopyClient(Surface& into, const Layer& layer) {
+    const Surface& from = layer.window->surface;
+    const RECT area = Intersection(Offset(from.Bounds(), layer.clientOrigin),
+                                   Intersection(layer.clip, into.Bounds()));
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        const COLORREF* row = from.Row(y - layer.clientOrigin.y);
+        for (LONG x = area.left; x < area.right; ++x)
+            into.SetPixel(x, y, row[x - layer.clientOrigin.x]);
+    }
+}
+
+} // namespace
+
+std::optional<Surface> ComposedImage(HWND handle) {
+    std::shared_ptr<Window> window;
+    std::vector<Layer> layers;
+    {
+        WindowTable& table = Windows();
+        std::lock_guard lock(table.Mutex());
+        window = table.FindShared(handle);
+        if (!window) return std::nullopt;
+        CollectLayers(table, *window, POINT{0, 0}, window->surface.Bounds(), layers);
+    }
+    // The surfaces are the owning thread's, which is the calling one; the layers hold them.
+    Surface image = window->surface;
+    for (const Layer& layer : layers) {
+        DrawFrame(image, layer);
+        CopyClient(image, layer);
+    }
+    return image;
+}
+
+bool HasVisibleChildren(HWND handle) {
+    WindowTable& table = Windows();
+    std::lock_guard lock(table.Mutex());
+    const Window* window = table.Find(handle);
+    if (!window) return false;
+    for (HWND child : window->children)
+        if (const Window* found = table.Find(child); found && (found->style & WS_VISIBLE))
+            return true;
+    return false;
+}
+
+std::optional<TopLevelPlace> PlaceInTopLevel(HWND handle) {
+    WindowTable& table = Windows();
+    std::lock_guard lock(table.Mutex());
+    Window* window = table.Find(handle);
+    if (!window) return std::nullopt;
+    POINT origin = ClientOriginOnScreen(table, *window);
+    Window* top = window;
+    while (top->IsChild()) {
+        Window* parent = table.Find(top->parent);
+        if (!parent) return std::nullopt;
+        top = parent;
+    }
+    const POINT topOrigin = ClientOriginOnScreen(table, *top);
+    return TopLevelPlace{top->handle, POINT{origin.x - topOrigin.x, origin.y - topOrigin.y}};
+}
+
+} // namespace tessak::platform
