@@ -97,6 +97,11 @@ void ShowCaret(HDC dc, HWND edit, EditState& state) {
     if (x >= state.scrollX + width) state.scrollX = x - width + 1 + width / 4;
 }
 
+// The window keeps the text too, for callers on other threads, which read the stored text.
+void Store(HWND edit, const EditState& state) {
+    DefWindowProcA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.text.Text().c_str()));
+}
+
 void Changed(HWND edit, EditState& state) {
     const MeasuringContext dc(edit);
     ShowCaret(dc.Get(), edit, state);
@@ -185,6 +190,7 @@ void UserEdit(HWND edit, EditState& state, Edit change) {
     if (!change(candidate) || !Fits(edit, candidate)) return;
     state.text = std::move(candidate);
     state.modified = true;
+    Store(edit, state);
     Changed(edit, state);
     Notify(edit, EN_CHANGE);
 }
@@ -313,6 +319,7 @@ LRESULT SetText(HWND edit, EditState& state, LPARAM lParam) {
     state.scrollX = 0;
     state.topLine = 0;
     state.modified = false;
+    Store(edit, state);
     InvalidateRect(edit, nullptr, FALSE);
     Notify(edit, EN_CHANGE);
     return TRUE;
@@ -352,6 +359,7 @@ LRESULT SetSelection(HWND edit, EditState& state, WPARAM wParam, LPARAM lParam) 
 
 LRESULT ReplaceSelection(HWND edit, EditState& state, LPARAM lParam) {
     if (state.text.ReplaceSelection(lParam ? reinterpret_cast<LPCSTR>(lParam) : "")) {
+        Store(edit, state);
         Changed(edit, state);
         Notify(edit, EN_CHANGE);
     }

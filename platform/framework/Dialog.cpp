@@ -86,7 +86,27 @@ void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
 }
 
+INT_PTR CDialog::DoModal() {
+    if (m_hWnd != nullptr || m_lpszTemplateName == nullptr) return -1;
+    HINSTANCE instance = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
+    if (instance == nullptr) return -1;
+    m_bModal = true;
+    const INT_PTR result = DialogBoxParamA(instance, m_lpszTemplateName, OwnerFor(m_pParentWnd),
+                                           &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    m_bModal = false;
+    if (result != -1) m_nResult = static_cast<int>(result);
+    return result;
+}
+
 void CDialog::EndDialog(int nResult) {
     m_nResult = nResult;
-    if (m_hWnd != nullptr) ::ShowWindow(m_hWnd, SW_HIDE);
+    if (m_hWnd == nullptr) return;
+    if (m_bModal)
+        ::EndDialog(m_hWnd, nResult);
+    else
+        ::ShowWindow(m_hWnd, SW_HIDE);
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
+    return !m_bModal && m_hWnd != nullptr && ::IsDialogMessageA(m_hWnd, pMsg);
 }

@@ -5,6 +5,7 @@
 
 #include "tessak/platform/input.h"
 #include "windows/Geometry.h"
+#include "windows/KeyState.h"
 #include "windows/WindowTable.h"
 
 namespace tp = tessak::platform;
@@ -67,23 +68,34 @@ struct Aim {
 std::optional<Aim> AimMouse(HWND handle, POINT point) {
     tp::WindowTable& table = tp::Windows();
     std::lock_guard lock(table.Mutex());
-    tp::Window* top = AcceptingTopLevel(table, handle);
-    tp::Window* captured = table.Find(table.capture);
-    if (!top && !captured) return std::nullopt;
-    if (!top) top = table.Find(handle);
+    tp::Window* top = table.Find(handle);
     if (!top) return std::nullopt;
+    tp::Window* captured = table.Find(table.capture);
     tp::Window* target = captured ? captured : table.Find(DeepestAt(table, *top, point));
     const POINT from = tp::ClientOriginOnScreen(table, *top);
     const POINT to = tp::ClientOriginOnScreen(table, *target);
     return Aim{target->handle, POINT{point.x + from.x - to.x, point.y + from.y - to.y}};
 }
 
+bool Accepts(HWND handle) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    return AcceptingTopLevel(table, handle) != nullptr;
+}
+
+LPARAM PointParam(POINT point) {
+    return static_cast<LPARAM>(
+        static_cast<DWORD>(MAKELONG(static_cast<WORD>(point.x), static_cast<WORD>(point.y))));
+}
+
+// Input goes to the top-level window's queue; which of its windows it is for is decided as it
+// is taken out (RouteInput), when the focus and capture are those the earlier input left.
+BOOL PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Accepts(window) && PostMessageA(window, message, wParam, lParam);
+}
+
 BOOL PostMouse(HWND window, POINT point, UINT message) {
-    const auto aim = AimMouse(window, point);
-    if (!aim) return FALSE;
-    const LPARAM where = static_cast<LPARAM>(static_cast<DWORD>(
-        MAKELONG(static_cast<WORD>(aim->point.x), static_cast<WORD>(aim->point.y))));
-    return PostMessageA(aim->window, message, heldFlags.load(), where);
+    return PostInput(window, message, heldFlags.load(), PointParam(point));
 }
 
 // With the table's lock held: the top-level window a window lies in.
@@ -93,21 +105,32 @@ const tp::Window* TopLevelOf(tp::WindowTable& table, const tp::Window* window) {
     return window;
 }
 
-// The focus window when it lies in `handle` or in a window `handle` owns (a tracking pop-up
-// menu, say); else `handle` itself.
-std::optional<HWND> AimKeys(HWND handle) {
+// The focus window when it lies in `handle` or in a visible window `handle` owns (a tracking
+// pop-up menu, say); else `handle` itself.
+HWND AimKeys(HWND handle) {
     tp::WindowTable& table = tp::Windows();
     std::lock_guard lock(table.Mutex());
-    if (!AcceptingTopLevel(table, handle)) return std::nullopt;
     const tp::Window* top = TopLevelOf(table, table.Find(table.focus));
     if (top && (top->style & WS_VISIBLE) && (top->handle == handle || top->parent == handle))
         return table.focus;
     return handle;
 }
 
-BOOL PostKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto target = AimKeys(window);
-    return target && PostMessageA(*target, message, wParam, lParam);
+bool IsKeyboard(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR ||
+           message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
+bool IsMouse(UINT message) {
+    return message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+           message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
+}
+
+bool IsTopLevel(HWND handle) {
+    tp::WindowTable& table = tp::Windows();
+    std::lock_guard lock(table.Mutex());
+    const tp::Window* window = table.Find(handle);
+    return window && !window->IsChild();
 }
 
 UINT VirtualKeyOf(char character) {
@@ -160,6 +183,19 @@ BOOL Type(HWND window, UINT virtualKey, char character) {
 
 namespace tessak::platform {
 
+void RouteInput(MSG& msg) {
+    if (IsTopLevel(msg.hwnd)) {
+        if (IsKeyboard(msg.message)) msg.hwnd = AimKeys(msg.hwnd);
+        if (IsMouse(msg.message))
+            if (const auto aim =
+                    AimMouse(msg.hwnd, POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)})) {
+                msg.hwnd = aim->window;
+                msg.lParam = PointParam(aim->point);
+            }
+    }
+    NoteInputMessage(msg);
+}
+
 BOOL DeliverMouseButton(HWND window, POINT point, MouseButton button, Press press) {
     const bool left = button == MouseButton::Left;
     Hold(left ? MK_LBUTTON : MK_RBUTTON, press);
@@ -175,11 +211,11 @@ BOOL DeliverMouseMove(HWND window, POINT point) {
 BOOL DeliverKey(HWND window, UINT virtualKey, Press press) {
     Hold(FlagOf(virtualKey), press);
     const LPARAM flags = press == Press::Down ? 1 : static_cast<LPARAM>(0xC0000001u);
-    return PostKey(window, press == Press::Down ? WM_KEYDOWN : WM_KEYUP, virtualKey, flags);
+    return PostInput(window, press == Press::Down ? WM_KEYDOWN : WM_KEYUP, virtualKey, flags);
 }
 
 BOOL DeliverChar(HWND window, char character) {
-    return PostKey(window, WM_CHAR, static_cast<unsigned char>(character), 1);
+    return PostInput(window, WM_CHAR, static_cast<unsigned char>(character), 1);
 }
 
 BOOL DeliverClick(HWND window, POINT point) {

@@ -1,11 +1,16 @@
-// The keys and mouse buttons as the calling thread has seen them in its messages.
+// Input messages as a thread takes them from its queue: which window each is for, and the keys
+// and mouse buttons as the thread has seen them.
 #pragma once
 
 #include "tessak/platform/winuser.h"
 
 namespace tessak::platform {
 
-// Called for each message a thread takes from its queue.
+// Called for each message a thread takes from its queue. Keyboard and mouse input posted to a
+// top-level window goes to the window with the focus in it, or to the capture's window or the
+// child under the pointer (with the point in that window's coordinates).
+void RouteInput(MSG& msg);
+// Keeps the key and button state a message carries.
 void NoteInputMessage(const MSG& msg);
 
 } // namespace tessak::platform

@@ -46,7 +46,7 @@ std::optional<MSG> PaintMessage(tp::MessageQueue& queue, const tp::MessageFilter
 std::optional<MSG> LookOnce(tp::MessageQueue& queue, const tp::MessageFilter& filter, bool remove) {
     tp::ServeSentMessages(queue);
     if (auto posted = queue.TakePosted(filter, remove, WindowExists)) {
-        if (remove) tp::NoteInputMessage(*posted);
+        if (remove) tp::RouteInput(*posted);
         return posted;
     }
     if (auto quit = queue.TakeQuit(remove))

@@ -129,3 +129,12 @@ protected:                                                                      
 #define ON_COMMAND(id, memberFxn)                                                                  \
     {0x0111 /* WM_COMMAND */, 0, static_cast<UINT>(id), AfxSig_command,                            \
      &::tessak::platform::afx::Dispatch<ThisClass, &ThisClass::memberFxn>},
+
+// A control's notification (WM_COMMAND with that code in wParam's high word) from control `id`.
+#define ON_CONTROL(code, id, memberFxn)                                                            \
+    {0x0111 /* WM_COMMAND */, static_cast<UINT>(code), static_cast<UINT>(id), AfxSig_command,      \
+     &::tessak::platform::afx::Dispatch<ThisClass, &ThisClass::memberFxn>},
+#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(0 /* BN_CLICKED */, id, memberFxn)
+#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(0x0300 /* EN_CHANGE */, id, memberFxn)
+#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(1 /* LBN_SELCHANGE */, id, memberFxn)
+#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(1 /* CBN_SELCHANGE */, id, memberFxn)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "tessak/platform/afxthread.h"
+#include "tessak/platform/controls.h"
 #include "tessak/platform/wingdi.h"
 #include "tessak/platform/winuser.h"
 
@@ -174,7 +175,8 @@ public:
     CWnd* m_pDlgWnd;
     BOOL m_bFailed = FALSE;
 
-    // The control with this id, or null (and the exchange marked failed) when there is none.
+    // The control with this id, or null (and the exchange marked failed) when there is none;
+    // null too once the exchange has failed, so that the exchanges after a failure do nothing.
     HWND PrepareCtrl(int nIDC);
     // Marks the exchange failed; UpdateData then returns FALSE.
     void Fail() { m_bFailed = TRUE; }
@@ -182,6 +184,13 @@ public:
 
 // Exchanges a control's text with a string.
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+// Exchanges a control's text with a whole number. Text that is no number (or does not fit)
+// fails the exchange: the message box "Please enter an integer." is shown, the control gets
+// the focus with its text selected, and the value keeps what it held.
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+// Exchanges a check box's or radio button's check (BST_UNCHECKED, BST_CHECKED,
+// BST_INDETERMINATE) with a number.
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 
 // A modal message box captioned with the application's name (AfxGetAppName), owned by the
 // calling thread's main window if it has one; returns the button that dismissed it.

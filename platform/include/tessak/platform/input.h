@@ -1,8 +1,10 @@
 // Mouse and keyboard input: capture, key state, and the input a display delivers.
 //
-// Input reaches windows as posted messages. A mouse event goes to the window that has the
-// capture, else to the deepest visible, enabled child under the pointer (the top-level window
-// itself when there is none); its lParam holds the point in that window's client coordinates.
+// Input reaches windows as posted messages; which window one is for is decided as its thread
+// takes it from the queue, so that it goes where the input before it left the focus and the
+// capture. A mouse event goes to the window that has the capture, else to the deepest visible,
+// enabled child under the pointer (the top-level window itself when there is none); its lParam
+// holds the point in that window's client coordinates.
 // A key goes to the window with the keyboard focus when that window belongs to the thread of the
 // window the key was typed into (a pop-up menu that is tracking holds it), else to that window.
 // Input for a disabled top-level window (the owner of a modal dialog, say) or a hidden one is

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "ControlsFixture.h"
+
+using namespace controls_test;
+namespace tp = tessak::platform;
+
+namespace {
+
+DWORD Selection(HWND edit) {
+    DWORD start = 0, end = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
+}
+
+TEST(Edit, TypedDigitsAreReadBackAsANumberAndEachChangeIsTold) {
+    LibraryDialog dialog(138);
+    HWND first = dialog.Item(1020);
+    Click(dialog.Window(), first);
+    EXPECT_EQ(GetFocus(), first) << "a press gives the edit box the focus";
+    tp::DeliverTyping(dialog.Window(), "-42");
+    Pump(dialog.Window());
+    BOOL translated = FALSE;
+    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog.Window(), 1020, &translated, TRUE)), -42);
+    EXPECT_TRUE(translated);
+    int changes = 0;
+    for (const auto& [id, code] : dialog.commands)
+        changes += id == 1020 && code == EN_CHANGE;
+    EXPECT_EQ(changes, 3);
+
+    tp::DeliverKeyPress(dialog.Window(), VK_BACK);
+    Pump(dialog.Window());
+    EXPECT_EQ(TextOf(first), "-4");
+}
+
+TEST(Edit, ShiftSelectsAndTypingReplacesTheSelection) {
+    LibraryDialog dialog(138);
+    HWND edit = dialog.Item(1021);
+    SetWindowTextA(edit, "12345");
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 5, 5);
+    tp::DeliverKey(dialog.Window(), VK_SHIFT, tp::Press::Down);
+    tp::DeliverKeyPress(dialog.Window(), VK_LEFT);
+    tp::DeliverKeyPress(dialog.Window(), VK_LEFT);
+    tp::DeliverKey(dialog.Window(), VK_SHIFT, tp::Press::Up);
+    Pump(dialog.Window());
+    EXPECT_EQ(Selection(edit), MAKELONG(3, 5));
+    tp::DeliverTyping(dialog.Window(), "9");
+    tp::DeliverKeyPress(dialog.Window(), VK_HOME);
+    tp::DeliverKeyPress(dialog.Window(), VK_DELETE);
+    Pump(dialog.Window());
+    EXPECT_EQ(TextOf(edit), "239");
+}
+
+TEST(Edit, APressPutsTheCaretWhereItLands) {
+    ControlParent parent;
+    HWND edit = parent.Add("EDIT", "abcdef", WS_BORDER | ES_AUTOHSCROLL, {10, 10, 200, 34}, 7);
+    Click(parent.Window(), edit, 2, 8);
+    EXPECT_EQ(Selection(edit), MAKELONG(0, 0)) << "at the left edge";
+    Click(parent.Window(), edit, 180, 8);
+    EXPECT_EQ(Selection(edit), MAKELONG(6, 6)) << "past the text's end";
+}
+
+TEST(Edit, ASingleLineWithoutAutoScrollTakesOnlyWhatItShows) {
+    ControlParent parent;
+    HWND fixed = parent.Add("EDIT", "", WS_BORDER, {10, 10, 50, 34}, 7);
+    HWND scrolling = parent.Add("EDIT", "", WS_BORDER | ES_AUTOHSCROLL, {10, 40, 50, 64}, 8);
+    const std::string typed(40, '8');
+    for (HWND edit : {fixed, scrolling}) {
+        SetFocus(edit);
+        tp::DeliverTyping(parent.Window(), typed.c_str());
+        Pump(parent.Window());
+    }
+    EXPECT_GT(TextOf(fixed).size(), 0u);
+    EXPECT_LT(TextOf(fixed).size(), typed.size());
+    EXPECT_EQ(TextOf(scrolling), typed);
+}
+
+TEST(Edit, AReadOnlyBoxTakesMessagesButNoTyping) {
+    LibraryDialog dialog(140);
+    HWND log = dialog.Item(1025);
+    SetFocus(log);
+    tp::DeliverTyping(dialog.Window(), "typed");
+    Pump(dialog.Window());
+    EXPECT_EQ(TextOf(log), "");
+    for (const char* line : {"first\r\n", "second\r\n"}) {
+        const auto end = static_cast<WPARAM>(GetWindowTextLengthA(log));
+        SendMessageA(log, EM_SETSEL, end, static_cast<LPARAM>(end));
+        SendMessageA(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line));
+    }
+    EXPECT_EQ(TextOf(log), "first\r\nsecond\r\n");
+    EXPECT_EQ(SendMessageA(log, EM_GETLINECOUNT, 0, 0), 3);
+}
+
+TEST(Edit, AMultiLineBoxFollowsItsCaretAndScrollsWithItsBar) {
+    ControlParent parent;
+    HWND edit = parent.Add("EDIT", "", WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
+                           {10, 10, 200, 60}, 9);
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    const auto bottom = SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(bottom, 15) << "the last line is in view";
+    // The bar's upper arrow is at the top of its right edge.
+    RECT client{};
+    GetClientRect(edit, &client);
+    Click(parent.Window(), edit, client.right - 4 + 1, 4 + 1);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), bottom - 1);
+    SendMessageA(edit, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+} // namespace

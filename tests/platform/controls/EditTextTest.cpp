@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "controls/EditText.h"
+
+using tessak::platform::EditText;
+
+namespace {
+
+struct EditCase {
+    const char* name;
+    bool multiLine;
+    const char* start;
+    std::size_t anchor, caret;
+    std::function<bool(EditText&)> edit;
+    const char* text;
+    std::size_t caretAfter;
+};
+
+TEST(EditText, EditsReplaceTheSelectionAndKeepLineEndsWhole) {
+    const EditCase cases[] = {
+        {"typing replaces the selection", false, "12345", 1, 4,
+         [](EditText& t) { return t.ReplaceSelection("x"); }, "1x5", 2},
+        {"a single line drops line ends", false, "ab", 2, 2,
+         [](EditText& t) { return t.ReplaceSelection("c\r\nd"); }, "abcd", 4},
+        {"backspace takes a line end as one", true, "a\r\nb", 3, 3,
+         [](EditText& t) { return t.DeleteBackward(); }, "ab", 1},
+        {"delete takes a line end as one", true, "a\r\nb", 1, 1,
+         [](EditText& t) { return t.DeleteForward(); }, "ab", 1},
+        {"backspace at the start changes nothing", false, "ab", 0, 0,
+         [](EditText& t) { return !t.DeleteBackward(); }, "ab", 0},
+        {"delete with a selection takes the selection", false, "abcd", 3, 1,
+         [](EditText& t) { return t.DeleteForward(); }, "ad", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditText text(c.multiLine);
+        text.SetText(c.start);
+        text.Select(c.anchor, c.caret);
+        EXPECT_TRUE(c.edit(text));
+        EXPECT_EQ(text.Text(), c.text);
+        EXPECT_EQ(text.Caret(), c.caretAfter);
+        EXPECT_FALSE(text.HasSelection());
+    }
+}
+
+TEST(EditText, TheLimitCutsWhatIsInsertedAndASelectionNeverSplitsALineEnd) {
+    EditText text(true);
+    text.SetLimit(5);
+    text.SetText("ab");
+    text.MoveTo(2, false);
+    EXPECT_TRUE(text.ReplaceSelection("cdefgh"));
+    EXPECT_EQ(text.Text(), "abcde");
+    EXPECT_FALSE(text.ReplaceSelection("z")) << "full";
+
+    text.SetText("a\r\nb");
+    text.Select(2, 2);
+    EXPECT_EQ(text.Caret(), 1u) << "off the middle of \\r\\n";
+    EXPECT_EQ(text.After(1), 3u);
+    EXPECT_EQ(text.Before(3), 1u);
+}
+
+TEST(EditText, LinesAreSplitAtLineEnds) {
+    EditText text(true);
+    text.SetText("one\r\ntwo\nthree");
+    EXPECT_EQ(text.LineCount(), 3u);
+    EXPECT_EQ(text.Line(0), "one");
+    EXPECT_EQ(text.Line(1), "two");
+    EXPECT_EQ(text.Line(2), "three");
+    EXPECT_EQ(text.LineStart(1), 5u);
+    EXPECT_EQ(text.LineOf(5), 1u);
+    EXPECT_EQ(text.LineOf(4), 0u);
+    EXPECT_EQ(text.LineOf(text.Text().size()), 2u);
+
+    EditText single(false);
+    single.SetText("first\r\nsecond");
+    EXPECT_EQ(single.Text(), "first") << "one line keeps its first line";
+}
+
+} // namespace

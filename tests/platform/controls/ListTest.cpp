@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "ControlsFixture.h"
+
+using namespace controls_test;
+namespace tp = tessak::platform;
+
+namespace {
+
+std::string ItemText(HWND list, UINT getText, WPARAM index) {
+    char text[64] = {};
+    SendMessageA(list, getText, index, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void AddAll(HWND control, UINT add, std::initializer_list<const char*> texts) {
+    for (const char* text : texts)
+        SendMessageA(control, add, 0, reinterpret_cast<LPARAM>(text));
+}
+
+TEST(ListBox, KeepsSortedStringsFindsThemAndSelectsWithThePointerAndKeys) {
+    ControlParent parent;
+    HWND list = parent.Add("LISTBOX", "", WS_BORDER | LBS_NOTIFY | LBS_SORT, {10, 10, 150, 120}, 3);
+    AddAll(list, LB_ADDSTRING, {"YUYV", "MJPG", "RGB3"});
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(ItemText(list, LB_GETTEXT, 0), "MJPG");
+    EXPECT_EQ(ItemText(list, LB_GETTEXT, 2), "YUYV");
+    EXPECT_EQ(
+        SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("rg")),
+        1);
+    EXPECT_EQ(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("rg")),
+              LB_ERR);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+
+    const int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    Click(parent.Window(), list, 20, 1 + itemHeight + itemHeight / 2);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+    tp::DeliverKeyPress(parent.Window(), VK_DOWN);
+    tp::DeliverKeyPress(parent.Window(), VK_DOWN);
+    Pump(parent.Window());
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2) << "the last stays the last";
+    EXPECT_EQ(parent.Count(3, LBN_SELCHANGE), 2);
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    EXPECT_EQ(parent.Count(3, LBN_SELCHANGE), 2) << "a client's choice is not told";
+    EXPECT_EQ(SendMessageA(list, LB_DELETESTRING, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST(ComboBox, DropsItsListDownAndTellsTheChoice) {
+    ControlParent parent;
+    HWND combo = parent.Add("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, {10, 10, 150, 150}, 6);
+    RECT field{};
+    GetWindowRect(combo, &field);
+    EXPECT_LT(field.bottom - field.top, 40) << "the field alone; the list drops below it";
+    AddAll(combo, CB_ADDSTRING, {"320 x 240", "640 x 480", "1280 x 720"});
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+
+    Click(parent.Window(), combo);
+    ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    HWND dropped = nullptr;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (GetParent(w) == combo) dropped = w;
+    ASSERT_NE(dropped, nullptr);
+    const int itemHeight = static_cast<int>(SendMessageA(dropped, LB_GETITEMHEIGHT, 0, 0));
+    Click(dropped, dropped, 20, 1 + 2 * itemHeight + itemHeight / 2);
+    Pump(parent.Window());
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_FALSE(IsWindow(dropped));
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(ItemText(combo, CB_GETLBTEXT, 2), "1280 x 720");
+    EXPECT_EQ(parent.Count(6, CBN_SELCHANGE), 1);
+
+    tp::DeliverKeyPress(parent.Window(), VK_UP);
+    Pump(parent.Window());
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(parent.Count(6, CBN_SELCHANGE), 2);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "ControlsFixture.h"
+
+using namespace controls_test;
+
+namespace {
+
+TEST(ProgressBar, MessagesMoveThePositionWithinTheRangeAndAnswerTheOneBefore) {
+    LibraryDialog dialog(140);
+    HWND bar = dialog.Item(1023);
+    struct Step {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT answer;
+        LRESULT position;
+    };
+    const Step steps[] = {
+        {PBM_SETPOS, 30, 0, 0, 30},
+        {PBM_STEPIT, 0, 0, 30, 40},
+        {PBM_SETSTEP, 25, 0, 10, 40},
+        {PBM_STEPIT, 0, 0, 40, 65},
+        {PBM_DELTAPOS, 100, 0, 65, 100},
+        {PBM_SETRANGE32, 200, 1000, MAKELONG(0, 100), 200},
+        {PBM_SETPOS, 5000, 0, 200, 1000},
+        {PBM_SETRANGE, 0, MAKELONG(0, 50), MAKELONG(200, 1000), 50},
+        {PBM_DELTAPOS, static_cast<WPARAM>(-80), 0, 50, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.message);
+        EXPECT_EQ(SendMessageA(bar, s.message, s.wParam, s.lParam), s.answer);
+        EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), s.position);
+    }
+    EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, TRUE, 0), 0);
+    EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 50);
+}
+
+TEST(ProgressBar, FillsItsShareOfTheWidth) {
+    LibraryDialog dialog(140);
+    HWND bar = dialog.Item(1023);
+    SendMessageA(bar, PBM_SETPOS, 40, 0);
+    Pump(dialog.Window());
+    RECT client{};
+    GetClientRect(bar, &client);
+    HDC dc = GetDC(bar);
+    const int middle = client.bottom / 2;
+    const int edge = client.right * 40 / 100;
+    EXPECT_EQ(GetPixel(dc, 0, middle), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(GetPixel(dc, edge - 1, middle), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(GetPixel(dc, edge, middle), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetPixel(dc, client.right - 1, middle), GetSysColor(COLOR_BTNFACE));
+    ReleaseDC(bar, dc);
+}
+
+} // namespace
