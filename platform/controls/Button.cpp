@@ -13,7 +13,7 @@
 namespace tessak::platform {
 namespace {
 
-struct ButtonState : ControlBase {
+struct ButtonState {
     WPARAM check = BST_UNCHECKED;
     bool pushed = false;   // drawn pushed in
     bool tracking = false; // the mouse button went down on it and has not come up

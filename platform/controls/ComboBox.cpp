@@ -15,7 +15,7 @@
 namespace tessak::platform {
 namespace {
 
-struct ComboState : ControlBase {
+struct ComboState {
     ItemList items;
     HWND dropped = nullptr;
     int dropHeight = 0;
@@ -83,7 +83,8 @@ void DropDown(HWND combo, ComboState& state) {
         0, "LISTBOX", "", WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, field.left, field.bottom,
         Width(field), height, combo, nullptr, nullptr, nullptr);
     if (!state.dropped) return;
-    SendMessageA(state.dropped, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
+    SendMessageA(state.dropped, WM_SETFONT, static_cast<WPARAM>(SendMessageA(combo, WM_GETFONT, 0, 0)),
+                 FALSE);
     for (int i = 0; i < state.items.Count(); ++i)
         SendMessageA(state.dropped, LB_ADDSTRING, 0,
                      reinterpret_cast<LPARAM>(state.items.At(i)->text.c_str()));

@@ -7,11 +7,6 @@
 
 namespace tessak::platform {
 
-// What every control keeps: the font it draws with (WM_SETFONT; null: the default GUI font).
-struct ControlBase {
-    HGDIOBJ font = nullptr;
-};
-
 inline constexpr int kControlStateValues = 1;
 
 template <class State>
@@ -19,31 +14,14 @@ State* StateOf(HWND control) {
     return reinterpret_cast<State*>(GetWindowLongPtrA(control, 0));
 }
 
-// The answer every control gives the font messages.
-inline bool HandleFontMessage(ControlBase& base, HWND control, UINT message, WPARAM wParam,
-                              LPARAM lParam, LRESULT& result) {
-    if (message == WM_GETFONT) {
-        result = reinterpret_cast<LRESULT>(base.font);
-        return true;
-    }
-    if (message != WM_SETFONT) return false;
-    base.font = reinterpret_cast<HGDIOBJ>(wParam);
-    if (LOWORD(lParam)) InvalidateRect(control, nullptr, TRUE);
-    result = 0;
-    return true;
-}
-
-// A control's window procedure around its handler: the state comes and goes with the window,
-// and the font messages are answered for every control alike.
+// A control's window procedure around its handler: the state comes and goes with the window.
 template <class State, LRESULT (*Handle)(HWND, State&, UINT, WPARAM, LPARAM)>
 LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE)
         SetWindowLongPtrA(control, 0, reinterpret_cast<LONG_PTR>(new State()));
     State* state = StateOf<State>(control);
     if (!state) return DefWindowProcA(control, message, wParam, lParam);
-    LRESULT result = 0;
-    if (!HandleFontMessage(*state, control, message, wParam, lParam, result))
-        result = Handle(control, *state, message, wParam, lParam);
+    const LRESULT result = Handle(control, *state, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(control, 0, 0);
         delete state;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kMargin = 2;
 
-struct EditState : ControlBase {
+struct EditState {
     EditText text;
     int scrollX = 0;
     std::size_t topLine = 0;

@@ -14,7 +14,7 @@
 namespace tessak::platform {
 namespace {
 
-struct ListBoxState : ControlBase {
+struct ListBoxState {
     ItemList items;
     int top = 0;
     bool focused = false;

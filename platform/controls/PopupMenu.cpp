@@ -25,7 +25,7 @@ struct MenuItem {
     bool enabled = true;
 };
 
-struct MenuState : ControlBase {
+struct MenuState {
     std::vector<MenuItem> items;
     int highlighted = -1;
     bool done = false;

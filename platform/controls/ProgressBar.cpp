@@ -11,7 +11,7 @@
 namespace tessak::platform {
 namespace {
 
-struct ProgressState : ControlBase {
+struct ProgressState {
     int low = 0;
     int high = 100;
     int position = 0;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr DWORD kTypeMask = 0x1F;
 
-struct StaticState : ControlBase {};
+struct StaticState {};
 
 std::optional<COLORREF> RectangleColour(DWORD type) {
     switch (type) {
