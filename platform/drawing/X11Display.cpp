@@ -7,6 +7,7 @@
 #include "drawing/X11Keys.h"
 #include "drawing/X11Manners.h"
 #include "drawing/X11MessageBox.h"
+#include "tessak/platform/input.h"
 #include "tessak/platform/kernel.h"
 #include "tessak/platform/winuser.h"
 #include "windows/Composition.h"
@@ -206,12 +207,35 @@ struct X11Display::State {
         return it == byXWindow.end() ? nullptr : it->second;
     }
 
+    // The pointer's presses, releases and moves go to the window as input, at the point of its
+    // client area (the X window may hold the frame too). Buttons 1 and 3 are the left and right.
+    void DeliverPointer(const XEvent& event) {
+        const HWND window = WindowOf(event.xany.window);
+        const Mirror* mirror = Find(window);
+        if (!mirror) return;
+        const int x = event.type == MotionNotify ? event.xmotion.x : event.xbutton.x;
+        const int y = event.type == MotionNotify ? event.xmotion.y : event.xbutton.y;
+        const POINT offset = ClientOffset(*mirror);
+        const POINT point{x - offset.x, y - offset.y};
+        if (event.type == MotionNotify) {
+            DeliverMouseMove(window, point);
+        } else if (event.xbutton.button == Button1 || event.xbutton.button == Button3) {
+            DeliverMouseButton(window, point,
+                               event.xbutton.button == Button1 ? MouseButton::Left
+                                                               : MouseButton::Right,
+                               event.type == ButtonPress ? Press::Down : Press::Up);
+        }
+    }
+
     // Exposed windows are redrawn from their mirrors; the close box of a window manager asks
     // a window with a system menu to close, as the system's does (WM_CLOSE, posted); keys
     // typed reach the window. A box's events are its own.
     void HandleEvent(const XEvent& event) {
         if (auto box = boxes.find(event.xany.window); box != boxes.end())
             Answer(*box->second, box->second->box->Handle(event));
+        else if (event.type == ButtonPress || event.type == ButtonRelease ||
+                 event.type == MotionNotify)
+            DeliverPointer(event);
         else if (event.type == Expose && event.xexpose.count == 0) {
             if (Mirror* mirror = Find(WindowOf(event.xexpose.window))) Redraw(*mirror);
         } else if (event.type == ClientMessage &&
@@ -443,7 +467,8 @@ void X11Display::WindowCreated(HWND window, const RECT& windowRect, const RECT& 
     state_->CopyWholeSurface(window, mirror);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = kFrameColour;
-    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask;
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask;
     const RECT placed = PlacedRect(mirror);
     mirror.xWindow = XCreateWindow(display, DefaultRootWindow(display), placed.left, placed.top,
                                    std::max(1, WidthOf(placed)), std::max(1, HeightOf(placed)), 0,

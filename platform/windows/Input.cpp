@@ -208,14 +208,20 @@ BOOL DeliverMouseMove(HWND window, POINT point) {
     return PostMouse(window, point, WM_MOUSEMOVE);
 }
 
+BOOL PostKeyboardInput(HWND topLevel, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN || message == WM_KEYUP)
+        Hold(FlagOf(static_cast<UINT>(wParam)), message == WM_KEYDOWN ? Press::Down : Press::Up);
+    return PostInput(topLevel, message, wParam, lParam);
+}
+
 BOOL DeliverKey(HWND window, UINT virtualKey, Press press) {
-    Hold(FlagOf(virtualKey), press);
     const LPARAM flags = press == Press::Down ? 1 : static_cast<LPARAM>(0xC0000001u);
-    return PostInput(window, press == Press::Down ? WM_KEYDOWN : WM_KEYUP, virtualKey, flags);
+    return PostKeyboardInput(window, press == Press::Down ? WM_KEYDOWN : WM_KEYUP, virtualKey,
+                             flags);
 }
 
 BOOL DeliverChar(HWND window, char character) {
-    return PostInput(window, WM_CHAR, static_cast<unsigned char>(character), 1);
+    return PostKeyboardInput(window, WM_CHAR, static_cast<unsigned char>(character), 1);
 }
 
 BOOL DeliverClick(HWND window, POINT point) {

@@ -10,6 +10,9 @@ namespace tessak::platform {
 // top-level window goes to the window with the focus in it, or to the capture's window or the
 // child under the pointer (with the point in that window's coordinates).
 void RouteInput(MSG& msg);
+// Posts a keyboard message typed into a top-level window, to be routed as it is taken; FALSE
+// when the window takes no input now (see tessak/platform/input.h).
+BOOL PostKeyboardInput(HWND topLevel, UINT message, WPARAM wParam, LPARAM lParam);
 // Keeps the key and button state a message carries.
 void NoteInputMessage(const MSG& msg);
 

@@ -1,7 +1,7 @@
 #include "windows/KeyboardInput.h"
 
 #include "tessak/platform/winuser.h"
-#include "windows/WindowTable.h"
+#include "windows/KeyState.h"
 
 namespace tessak::platform {
 namespace {
@@ -14,24 +14,14 @@ LPARAM KeyData(const KeyStroke& key) {
 
 } // namespace
 
-HWND KeyboardTarget(HWND topLevel) {
-    WindowTable& table = Windows();
-    std::lock_guard lock(table.Mutex());
-    for (const Window* window = table.Find(table.focus); window;
-         window = window->IsChild() ? table.Find(window->parent) : nullptr)
-        if (window->handle == topLevel) return table.focus;
-    return topLevel;
-}
-
 void DeliverKeyDown(HWND topLevel, const KeyStroke& key) {
-    const HWND target = KeyboardTarget(topLevel);
-    PostMessageA(target, WM_KEYDOWN, key.virtualKey, KeyData(key));
+    PostKeyboardInput(topLevel, WM_KEYDOWN, key.virtualKey, KeyData(key));
     for (const char c : key.characters)
-        PostMessageA(target, WM_CHAR, static_cast<unsigned char>(c), KeyData(key));
+        PostKeyboardInput(topLevel, WM_CHAR, static_cast<unsigned char>(c), KeyData(key));
 }
 
 void DeliverKeyUp(HWND topLevel, const KeyStroke& key) {
-    PostMessageA(KeyboardTarget(topLevel), WM_KEYUP, key.virtualKey, KeyData(key) | kReleased);
+    PostKeyboardInput(topLevel, WM_KEYUP, key.virtualKey, KeyData(key) | kReleased);
 }
 
 } // namespace tessak::platform

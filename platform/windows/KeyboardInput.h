@@ -1,6 +1,7 @@
 // Keys typed on a screen, delivered to windows as the system delivers them: posted
-// WM_KEYDOWN, WM_CHAR for each character typed, WM_KEYUP. The display back end calls these
-// from its own thread.
+// WM_KEYDOWN, WM_CHAR for each character typed, WM_KEYUP, each for the window that has the
+// focus in `topLevel` when its thread takes it (tessak/platform/input.h). The display back end
+// calls these from its own thread.
 #pragma once
 
 #include <string>
@@ -15,8 +16,6 @@ struct KeyStroke {
     std::string characters; // code page 1252; empty for keys that type nothing
 };
 
-// The window that has the focus where it is `topLevel` or lies inside it, else `topLevel`.
-HWND KeyboardTarget(HWND topLevel);
 void DeliverKeyDown(HWND topLevel, const KeyStroke& key);
 void DeliverKeyUp(HWND topLevel, const KeyStroke& key);
 

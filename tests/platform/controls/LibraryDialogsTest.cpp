@@ -50,7 +50,7 @@ TEST(LibraryDialogs, EveryTextIsDrawnInsideItsControl) {
         bool ink;
     };
     const Case cases[] = {
-        {138, IDOK, true},  {138, IDCANCEL, true}, {138, 3, true},     {138, 1022, true},
+        {138, IDOK, true},  {138, IDCANCEL, true}, {138, 3, true},    {138, 1022, true},
         {138, 1020, false}, {138, 1021, false},    {140, 1024, true}, {140, 1023, false},
     };
     for (WORD id : {138, 140}) {
@@ -126,8 +126,8 @@ TEST(LibraryDialogs, FramedAreasAreSunkenRectanglesInTheirColour) {
         WORD dialog;
         COLORREF inside;
     };
-    for (const Case c : {Case{134, RGB(0, 0, 0)}, Case{136, RGB(255, 255, 255)},
-                         Case{139, RGB(0, 0, 0)}}) {
+    for (const Case c :
+         {Case{134, RGB(0, 0, 0)}, Case{136, RGB(255, 255, 255)}, Case{139, RGB(0, 0, 0)}}) {
         SCOPED_TRACE(c.dialog);
         LibraryDialog dialog(c.dialog);
         const tp::Surface image = Picture(dialog.Window());

@@ -2,7 +2,10 @@
 // surface with every control over it.
 #include <gtest/gtest.h>
 
+#include <X11/extensions/XTest.h>
+
 #include <chrono>
+#include <vector>
 
 #include "X11DisplayFixture.h"
 #include "resources/LibraryResources.h"
@@ -34,8 +37,8 @@ long PictureDifferences(Display* viewer, ::Window shown, HWND dialog) {
     for (int y = 0; y < picture->Height(); ++y)
         for (int x = 0; x < picture->Width(); ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            differences += RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF) !=
-                           picture->Pixel(x, y);
+            differences +=
+                RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF) != picture->Pixel(x, y);
         }
     XDestroyImage(image);
     return differences;
@@ -78,6 +81,42 @@ TEST_F(DialogsOnScreen, TheProgressAndDimensionsDialogsShowTheirPicturesOnTheSer
     EXPECT_EQ(GetDlgItemInt(dimensions, 1020, nullptr, FALSE), 2024u);
     DestroyWindow(progress);
     DestroyWindow(dimensions);
+}
+
+std::vector<int> clicked;
+
+INT_PTR CALLBACK RecordClicks(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) clicked.push_back(LOWORD(wParam));
+    return message == WM_INITDIALOG;
+}
+
+// A press and release of the server's pointer over a button clicks it: the events come from the
+// server as a user's would.
+TEST_F(DialogsOnScreen, APressOnTheServerClicksTheButtonUnderThePointer) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(viewer, &event, &error, &major, &minor))
+        GTEST_SKIP() << "the server has no XTEST";
+    clicked.clear();
+    HWND dialog = CreateDialogParamA(LibraryResourceModule(), MAKEINTRESOURCEA(138), nullptr,
+                                     RecordClicks, 0);
+    ASSERT_NE(dialog, nullptr);
+    SetWindowTextA(dialog, "Press Cancel");
+    ShowWindow(dialog, SW_SHOW);
+    ASSERT_EQ(SettledPictureDifferences(dialog, "Press Cancel"), 0) << "on the screen first";
+    RECT cancel{};
+    GetWindowRect(GetDlgItem(dialog, IDCANCEL), &cancel);
+    XTestFakeMotionEvent(viewer, -1, (cancel.left + cancel.right) / 2,
+                         (cancel.top + cancel.bottom) / 2, CurrentTime);
+    XTestFakeButtonEvent(viewer, 1, True, CurrentTime);
+    XTestFakeButtonEvent(viewer, 1, False, CurrentTime);
+    XSync(viewer, False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (clicked.empty() && std::chrono::steady_clock::now() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        Pump();
+    }
+    EXPECT_EQ(clicked, std::vector<int>{IDCANCEL});
+    DestroyWindow(dialog);
 }
 
 } // namespace
