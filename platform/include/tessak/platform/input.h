@@ -27,26 +27,9 @@ inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
 
-// Virtual keys.
+// Virtual keys of the mouse buttons (the keyboard's are in winuser.h).
 inline constexpr UINT VK_LBUTTON = 0x01;
 inline constexpr UINT VK_RBUTTON = 0x02;
-inline constexpr UINT VK_BACK = 0x08;
-inline constexpr UINT VK_TAB = 0x09;
-inline constexpr UINT VK_RETURN = 0x0D;
-inline constexpr UINT VK_SHIFT = 0x10;
-inline constexpr UINT VK_CONTROL = 0x11;
-inline constexpr UINT VK_MENU = 0x12;
-inline constexpr UINT VK_ESCAPE = 0x1B;
-inline constexpr UINT VK_SPACE = 0x20;
-inline constexpr UINT VK_PRIOR = 0x21;
-inline constexpr UINT VK_NEXT = 0x22;
-inline constexpr UINT VK_END = 0x23;
-inline constexpr UINT VK_HOME = 0x24;
-inline constexpr UINT VK_LEFT = 0x25;
-inline constexpr UINT VK_UP = 0x26;
-inline constexpr UINT VK_RIGHT = 0x27;
-inline constexpr UINT VK_DOWN = 0x28;
-inline constexpr UINT VK_DELETE = 0x2E;
 
 // The capture belongs to one window of the process at a time; the window gets every mouse
 // message until ReleaseCapture (or until it is destroyed). The window losing it gets
