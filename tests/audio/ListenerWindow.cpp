@@ -40,14 +40,20 @@ LRESULT CALLBACK Listener::Procedure(HWND window, UINT message, WPARAM wParam, L
 
 void Listener::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kText) {
-        std::lock_guard lock(mutex_);
-        texts_.emplace_back(reinterpret_cast<const char*>(wParam));
+        const auto* text = reinterpret_cast<const char*>(wParam);
+        Record(texts_, std::string(text));
+        if (onText) onText(text);
         return;
     }
     const auto* samples = reinterpret_cast<const float*>(wParam);
+    Record(blocks_, std::vector<float>(samples, samples + lParam));
     if (onData) onData(samples, lParam);
+}
+
+template <class Entry>
+void Listener::Record(std::vector<Entry>& record, Entry entry) {
     std::lock_guard lock(mutex_);
-    blocks_.emplace_back(samples, samples + lParam);
+    record.push_back(std::move(entry));
 }
 
 std::vector<std::string> Listener::Texts() const {

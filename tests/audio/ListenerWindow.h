@@ -27,12 +27,15 @@ public:
     std::vector<std::string> Texts() const;
     std::vector<std::vector<float>> Blocks() const;
     std::size_t BlockCount() const;
-    // Called with every data message, on the window's thread, before it is recorded.
+    // Called with every text or data message, on the window's thread, after it is recorded.
+    std::function<void(const char* text)> onText;
     std::function<void(const float* samples, LPARAM count)> onData;
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Receive(UINT message, WPARAM wParam, LPARAM lParam);
+    template <class Entry>
+    void Record(std::vector<Entry>& record, Entry entry);
 
     HWND window_ = nullptr;
     mutable std::mutex mutex_;
