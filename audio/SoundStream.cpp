@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "ListenerCall.h"
+
 namespace {
 
 // Set while the library is loaded and no StreamTo has created a stream window yet.
@@ -27,6 +29,7 @@ WAVEFORMATEX SoundStream::CaptureFormat() const {
 }
 
 SoundStream::~SoundStream() {
+    ListenerCall::StreamDestroyed(m_calls);
     Stop();
     FreeBuffers();
     delete[] m_floats;
@@ -50,8 +53,20 @@ void SoundStream::StreamTo(HWND window, UINT textMessage, UINT dataMessage, int 
 }
 
 void SoundStream::Message(const char* text) {
-    for (int i = 0; i < m_listenerCount; ++i)
-        ::SendMessageA(m_listeners[i], m_textMessages[i], reinterpret_cast<WPARAM>(text), 0);
+    Tell(text);
+}
+
+bool SoundStream::Tell(const char* text) {
+    return SendToListeners(m_textMessages, reinterpret_cast<WPARAM>(text), 0);
+}
+
+bool SoundStream::SendToListeners(const UINT* messages, WPARAM wParam, LPARAM lParam) {
+    ListenerCall call(*this);
+    for (int i = 0; i < m_listenerCount; ++i) {
+        ::SendMessageA(m_listeners[i], messages[i], wParam, lParam);
+        if (!call.StreamAlive()) return false;
+    }
+    return true;
 }
 
 void SoundStream::Clear() {
@@ -59,11 +74,11 @@ void SoundStream::Clear() {
     m_listenersPresent = FALSE;
 }
 
-void SoundStream::AnnounceTrying(const char* direction, MMRESULT queried, const char* name) {
+bool SoundStream::AnnounceTrying(const char* direction, MMRESULT queried, const char* name) {
     char trying[64];
     std::snprintf(trying, sizeof trying, "%s: Trying %s...", direction,
                   queried == MMSYSERR_NOERROR ? name : "unnamed device");
-    Message(trying);
+    return Tell(trying);
 }
 
 void SoundStream::ReportError(MMRESULT result, MMRESULT (*text)(MMRESULT, LPSTR, UINT)) {
@@ -73,15 +88,16 @@ void SoundStream::ReportError(MMRESULT result, MMRESULT (*text)(MMRESULT, LPSTR,
 }
 
 int SoundStream::OpenInDevice() {
+    ListenerCall call(*this, &m_captureRuns);
     const UINT count = waveInGetNumDevs();
     m_in = nullptr;
     m_state = Idle;
     const WAVEFORMATEX format = CaptureFormat();
-    MMRESULT result = MMSYSERR_NOERROR;
+    MMRESULT result = MMSYSERR_NODRIVER; // what the box says when there is no device at all
     for (UINT id = 0; id < count; ++id) {
         WAVEINCAPSA caps{};
         const MMRESULT queried = waveInGetDevCapsA(id, &caps, sizeof caps);
-        AnnounceTrying("WaveIn", queried, caps.szPname);
+        if (!AnnounceTrying("WaveIn", queried, caps.szPname) || call.Superseded()) return -1;
         if ((result = queried) != MMSYSERR_NOERROR) continue;
         result = waveInOpen(&m_in, id, &format, reinterpret_cast<DWORD_PTR>(GetSafeHwnd()), 0,
                             CALLBACK_WINDOW);
@@ -89,12 +105,9 @@ int SoundStream::OpenInDevice() {
         m_in = nullptr;
         char text[128];
         waveInGetErrorTextA(result, text, sizeof text);
-        Message(text);
+        if (!Tell(text) || call.Superseded()) return -1;
     }
-    if (m_in) {
-        Message("succeeded.");
-        return 1;
-    }
+    if (m_in) return Tell("succeeded.") && !call.Superseded() ? 1 : -1;
     ReportError(result, waveInGetErrorTextA);
     m_state = Failed;
     return 0;
@@ -123,7 +136,7 @@ void SoundStream::Start() {
     if (!m_listenersPresent) return;
     if (m_state == Recording) return;
     Stop(); // a device still open after a failure gives its buffers back before they are replaced
-    if (!OpenInDevice()) return;
+    if (OpenInDevice() != 1) return;
     AllocBuffers();
     for (WAVEHDR* header : m_inHeaders) {
         MMRESULT result = waveInPrepareHeader(m_in, header, sizeof(WAVEHDR));
@@ -150,6 +163,7 @@ void SoundStream::ReleaseInDevice() {
 // Acts whenever a device is open, also after a failure (state 1) left one open; the state word
 // changes only when recording was running, so Stop in any other state changes nothing visible.
 void SoundStream::Stop() {
+    ++m_captureRuns; // a search in progress gives way to the stop
     if (!m_in) return;
     const bool recording = m_state == Recording;
     ReleaseInDevice();
@@ -171,16 +185,15 @@ LRESULT SoundStream::OnInblock(WPARAM device, LPARAM address) {
     const auto* samples = reinterpret_cast<const std::int16_t*>(header->lpData);
     for (int i = 0; i < count; ++i)
         m_floats[i] = static_cast<float>(samples[i]) * kSampleScale;
-    SendBlock(m_floats, count);
+    if (!SendBlock(m_floats, count)) return 0; // a listener destroyed the stream
     // A listener may have stopped or restarted recording meanwhile; the header is then no longer
     // this recording's to queue.
     if (m_state == Recording && IsCurrentBlock(device, header)) RequeueBlock(header);
     return 0;
 }
 
-void SoundStream::SendBlock(const float* samples, int count) {
-    for (int i = 0; i < m_listenerCount; ++i)
-        ::SendMessageA(m_listeners[i], m_dataMessages[i], reinterpret_cast<WPARAM>(samples), count);
+bool SoundStream::SendBlock(const float* samples, int count) {
+    return SendToListeners(m_dataMessages, reinterpret_cast<WPARAM>(samples), count);
 }
 
 void SoundStream::RequeueBlock(WAVEHDR* header) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ListenerCall.h"
 #include "tessak/SoundStream.h"
 #include "tessak/platform/crt.h"
 #include "tessak/platform/fdstream.h"
@@ -27,22 +28,20 @@ DWORD SlotFlags(WAVEHDR& slot) {
 } // namespace
 
 int SoundStream::OpenOutDevice() {
+    ListenerCall call(*this, &m_playbackRuns);
     const UINT count = waveOutGetNumDevs();
     const WAVEFORMATEX format = CaptureFormat();
-    MMRESULT result = MMSYSERR_NOERROR;
+    MMRESULT result = MMSYSERR_NODRIVER; // what the box says when there is no device at all
     for (UINT id = 0; id < count; ++id) {
         WAVEOUTCAPSA caps{};
         const MMRESULT queried = waveOutGetDevCapsA(id, &caps, sizeof caps);
-        AnnounceTrying("WaveOut", queried, caps.szPname);
+        if (!AnnounceTrying("WaveOut", queried, caps.szPname) || call.Superseded()) return -1;
         if ((result = queried) != MMSYSERR_NOERROR) continue;
         result = waveOutOpen(&m_out, id, &format, 0, 0, CALLBACK_NULL);
         if (result == MMSYSERR_NOERROR) break;
         m_out = nullptr;
     }
-    if (m_out) {
-        Message("succeeded.");
-        return 1;
-    }
+    if (m_out) return Tell("succeeded.") && !call.Superseded() ? 1 : -1;
     ReportError(result, waveOutGetErrorTextA);
     m_state = Failed;
     return 0;
@@ -70,15 +69,23 @@ int SoundStream::ChooseSlot() {
 }
 
 void SoundStream::Play(float* samples, int count, int rate) {
-    if (!samples || count < 1 || rate < 1) return;
+    if (!samples || count < 1 || rate < 1 || rate > kMaxSampleRate) return;
     if (rate != m_sampleRate) CloseOutDevice();
     if (!m_out) {
+        ListenerCall call(*this);
         m_sampleRate = rate;
-        if (!OpenOutDevice()) {
+        const int opened = OpenOutDevice();
+        if (opened == 0) {
             Message("Unable to open output device.\n");
             return;
         }
+        // A listener took the search over: the block follows what it left open at this rate.
+        if (opened < 0 && (!call.StreamAlive() || !m_out || m_sampleRate != rate)) return;
     }
+    QueueBlock(samples, count);
+}
+
+void SoundStream::QueueBlock(const float* samples, int count) {
     const int chosen = ChooseSlot();
     if (chosen < 0) {
         Message("WaveOut: Ran out of buffers.");
@@ -100,6 +107,7 @@ void SoundStream::Play(float* samples, int count, int rate) {
 }
 
 void SoundStream::CloseOutDevice() {
+    ++m_playbackRuns; // a search in progress gives way to the close
     if (!m_out) return;
     waveOutReset(m_out);
     for (WAVEHDR& slot : m_outSlots)
@@ -112,7 +120,9 @@ void SoundStream::PlayFile(const char* path) {
     if (m_blockLength == 0) return;
     // Whole 4-byte samples only, so that no block starts inside a sample.
     const int readLength = std::max(4, m_blockLength & ~3);
-    auto streamBuffer = std::make_unique<char[]>(4 * static_cast<std::size_t>(m_sampleRate));
+    // One second of samples; the rate is at most kMaxSampleRate, and the size a std::size_t.
+    const std::size_t streamBytes = 4 * static_cast<std::size_t>(m_sampleRate);
+    auto streamBuffer = std::make_unique<char[]>(streamBytes);
     auto block = std::make_unique<float[]>(static_cast<std::size_t>(m_blockLength));
     const int fd = _open(path, _O_RDONLY | _O_BINARY);
     if (fd == -1) {
@@ -120,14 +130,15 @@ void SoundStream::PlayFile(const char* path) {
         return;
     }
     {
-        tessak::platform::FdInputStream in(fd, streamBuffer.get(), 4 * m_sampleRate);
+        tessak::platform::FdInputStream in(fd, streamBuffer.get(),
+                                           static_cast<std::streamsize>(streamBytes));
         for (;;) {
             in.read(reinterpret_cast<char*>(block.get()), readLength);
             const std::streamsize got = in.gcount();
             if (got == 0) break;
-            for (int i = 0; i < m_listenerCount; ++i)
-                ::SendMessageA(m_listeners[i], m_dataMessages[i],
-                               reinterpret_cast<WPARAM>(block.get()), static_cast<LPARAM>(got / 4));
+            if (!SendToListeners(m_dataMessages, reinterpret_cast<WPARAM>(block.get()),
+                                 static_cast<LPARAM>(got / 4)))
+                break; // a listener destroyed the stream
         }
     }
     _close(fd);

@@ -19,14 +19,20 @@
 // - A notification left over from an earlier recording (or an earlier device) is recognised by
 //   its device handle, which is never reused, and by its header being one of the current ten; it
 //   is ignored without touching the header.
-// - Play saturates samples at or beyond ±1.0 to −32768 … 32767 (NaN plays as 0); a count or a
-//   rate below 1 does nothing; a block whose prepare or write fails is freed with its slot.
+// - Play saturates samples at or beyond ±1.0 to −32768 … 32767 (NaN plays as 0); a count below
+//   1, or a rate outside 1 … kMaxSampleRate, does nothing (the sample rate keeps its value); a
+//   block whose prepare or write fails is freed with its slot.
 // - PlayFile before any StreamTo does nothing (no listener has asked for blocks, and there is no
 //   block length); with an odd number of samples per block it reads whole samples only (the
 //   block length rounded down to a multiple of 4 bytes, at least one sample), so no block starts
 //   in the middle of a sample.
 // - A device whose capabilities cannot be read is announced as "WaveIn: Trying unnamed
 //   device..." (or WaveOut).
+// - A listener's handler may destroy the stream, Clear it, or Stop, Start, Play or
+//   CloseOutDevice it. The call that sent the message then stops touching the object once it is
+//   destroyed; a fan-out goes on with the listeners still registered; and a device search that
+//   the listener started over or stopped gives way to what the listener did (a Play whose search
+//   gave way still queues its block when the output device is then open at its rate).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +44,8 @@ class SoundStream : public CWnd {
 public:
     static constexpr int kTableSize = 10;
     static constexpr int kMaxBlockSamples = 10000;
+    // The highest rate sound devices take (ALSA's highest standard rate); Play refuses more.
+    static constexpr int kMaxSampleRate = 768000;
 
     SoundStream();
     ~SoundStream() override;
@@ -74,22 +82,37 @@ protected:
     std::int32_t m_sampleRate = 8000;
 
 private:
+    class ListenerCall;
+
     // 16-bit mono PCM at the sample rate: the format of both devices.
     WAVEFORMATEX CaptureFormat() const;
+    // 1 when a device is open, 0 when none could be opened (reported); −1 when a listener's
+    // handler destroyed the stream or began another search or release during this one.
     int OpenInDevice();
     void AllocBuffers();
     void FreeBuffers();
     // Reset, unprepare the ten headers, close: the device gives every buffer back first.
     void ReleaseInDevice();
     bool IsCurrentBlock(WPARAM device, const WAVEHDR* header) const;
-    void SendBlock(const float* samples, int count);
+    // Send to every listener in registration order, the count read again before each send;
+    // false once a handler has destroyed the stream.
+    bool SendToListeners(const UINT* messages, WPARAM wParam, LPARAM lParam);
+    bool Tell(const char* text);
+    bool SendBlock(const float* samples, int count);
     void RequeueBlock(WAVEHDR* header);
     // "WaveIn: Trying <name>..." (or WaveOut) to the listeners, for each device tried.
-    void AnnounceTrying(const char* direction, MMRESULT queried, const char* name);
+    bool AnnounceTrying(const char* direction, MMRESULT queried, const char* name);
     void ReportError(MMRESULT result, MMRESULT (*text)(MMRESULT, LPSTR, UINT));
 
     int OpenOutDevice();
     int ChooseSlot();
     void RecycleSlot(WAVEHDR& slot);
     void FreeSlot(WAVEHDR& slot);
+    void QueueBlock(const float* samples, int count);
+
+    ListenerCall* m_calls = nullptr; // the innermost send to the listeners in progress
+    // Bumped by every device search and release of each direction, so that a search can tell
+    // that a listener began another one, or a release, while it was told of its progress.
+    std::uint32_t m_captureRuns = 0;
+    std::uint32_t m_playbackRuns = 0;
 };

@@ -38,16 +38,19 @@ struct VirtualWaveDevice::State {
     Wakeup gone;     // signalled once unplugged
     unsigned releases = 0;
 
-    // Records the request and decides its outcome.
+    // Records the request and decides its outcome. A request the device refuses by itself (a
+    // rate it does not take) keeps that result, and uses up no count of an injected failure.
     MMRESULT Admit(WaveRequest request) {
         std::lock_guard lock(mutex);
-        request.result = Outcome(request.operation);
+        if (unplugged)
+            request.result = MMSYSERR_NODRIVER;
+        else if (request.result == MMSYSERR_NOERROR)
+            request.result = InjectedOutcome(request.operation);
         requests.Add(request);
         return request.result;
     }
 
-    MMRESULT Outcome(WaveOperation operation) {
-        if (unplugged) return MMSYSERR_NODRIVER;
+    MMRESULT InjectedOutcome(WaveOperation operation) {
         Fault& fault = faults[static_cast<int>(operation)];
         if (!fault.armed) return MMSYSERR_NOERROR;
         if (fault.after > 0) {
@@ -295,10 +298,9 @@ public:
     }
 
     MMRESULT Open(const OpenRequest& request, std::unique_ptr<WaveStream>& stream) override {
-        const MMRESULT result = Accepts(request.rate) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
-        WaveRequest asked{WaveOperation::Open, result, request.rate, request.window};
+        const MMRESULT format = Accepts(request.rate) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
+        WaveRequest asked{WaveOperation::Open, format, request.rate, request.window};
         if (MMRESULT refused = state_->Admit(asked)) return refused;
-        if (result != MMSYSERR_NOERROR) return result;
         if (!request.queryOnly) stream = std::make_unique<VirtualStream>(state_, request.rate);
         return MMSYSERR_NOERROR;
     }

@@ -9,9 +9,14 @@
 namespace tessak::platform {
 namespace {
 
+// ALSA's highest standard rate: no sound device takes more, and sizes derived from the rate stay
+// small.
+constexpr DWORD kHighestRate = 768000;
+
 bool IsMono16BitPcm(const WAVEFORMATEX& format) {
     return format.wFormatTag == WAVE_FORMAT_PCM && format.nChannels == 1 &&
-           format.wBitsPerSample == 16 && format.nBlockAlign == 2 && format.nSamplesPerSec > 0;
+           format.wBitsPerSample == 16 && format.nBlockAlign == 2 && format.nSamplesPerSec > 0 &&
+           format.nSamplesPerSec <= kHighestRate;
 }
 
 MMRESULT OpenOne(WaveDirection direction, UINT id, const OpenRequest& request,

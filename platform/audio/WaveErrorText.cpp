@@ -20,7 +20,7 @@ const char* TextOf(MMRESULT result) {
     case MMSYSERR_INVALHANDLE:
         return "The audio device handle is not valid.";
     case MMSYSERR_NODRIVER:
-        return "The audio device is not present or has been removed.";
+        return "No audio device was found, or the device has been removed.";
     case MMSYSERR_NOMEM:
         return "There is not enough memory for the audio operation.";
     case MMSYSERR_NOTSUPPORTED:

@@ -76,11 +76,11 @@ TEST_F(SoundStreamTest, NoBlockIsDeliveredAfterStop) {
     EXPECT_EQ(stream_->m_state, 2);
 }
 
-TEST_F(SoundStreamTest, NoDeviceShowsTheTextForCodeZero) {
+TEST_F(SoundStreamTest, NoDeviceShowsTheNoDeviceText) {
     Register(listener_, 160);
     stream_->Start();
     EXPECT_TRUE(listener_.Texts().empty());
-    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(0)});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(MMSYSERR_NODRIVER)});
     EXPECT_EQ(stream_->m_state, 1);
 }
 

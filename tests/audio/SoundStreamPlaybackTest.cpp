@@ -95,7 +95,7 @@ TEST_F(SoundStreamPlayTest, NoOutputDeviceFailsAndEndsCapture) {
     ASSERT_TRUE(PumpUntil([&] { return listener_.BlockCount() >= 1; }));
     stream_->Play(block_, 4, 8000);
     EXPECT_EQ(listener_.Texts().back(), "Unable to open output device.\n");
-    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(0)});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(MMSYSERR_NODRIVER)});
     EXPECT_EQ(stream_->m_state, 1);
     const std::size_t delivered = listener_.BlockCount();
     Drain();
@@ -120,11 +120,14 @@ TEST_F(SoundStreamPlayTest, CloseOutDeviceActsOnce) {
     EXPECT_EQ(OpenedRates(speaker_), std::vector<DWORD>{8000});
 }
 
-TEST_F(SoundStreamPlayTest, EmptyOrRatelessPlaysDoNothing) {
+TEST_F(SoundStreamPlayTest, EmptyPlaysAndRatesNoDeviceTakesDoNothing) {
     stream_->Play(block_, 0, 8000);
     stream_->Play(block_, 4, 0);
     stream_->Play(nullptr, 4, 8000);
+    for (int rate : {SoundStream::kMaxSampleRate + 1, 600000000, std::numeric_limits<int>::max()})
+        stream_->Play(block_, 4, rate);
     EXPECT_TRUE(speaker_->Requests().empty());
+    EXPECT_TRUE(listener_.Texts().empty());
     EXPECT_EQ(stream_->m_sampleRate, 8000);
 }
 

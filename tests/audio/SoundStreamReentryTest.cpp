@@ -84,11 +84,14 @@ TEST_F(SoundStreamReentry, StartSurvivesWhatAListenerDoesOnItsTexts) {
         const char* action;
         int expectedState; // −1: the stream is gone
     } cases[] = {
-        {"WaveIn: Trying Mic...", "restart", 3}, {"succeeded.", "restart", 3},
-        {"WaveIn: Trying Mic...", "stop", 0},    {"succeeded.", "stop", 0},
+        {"WaveIn: Trying Mic...", "restart", 3},
+        {"succeeded.", "restart", 3},
+        {"WaveIn: Trying Mic...", "stop", 0},
+        {"succeeded.", "stop", 0},
         {"succeeded.", "clear", 3},
         // Last: a stream made after the first has no stream window, so it receives no blocks.
-        {"WaveIn: Trying Mic...", "destroy", -1}, {"succeeded.", "destroy", -1},
+        {"WaveIn: Trying Mic...", "destroy", -1},
+        {"succeeded.", "destroy", -1},
     };
     for (const Case& c : cases) {
         if (!stream_) stream_ = std::make_unique<SoundStreamProbe>();

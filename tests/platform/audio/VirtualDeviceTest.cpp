@@ -59,7 +59,32 @@ TEST_F(VirtualDevices, AcceptOnlyTheirRates) {
         const WAVEFORMATEX format = Mono16(c.rate);
         EXPECT_EQ(waveInOpen(nullptr, 0, &format, 0, 0, WAVE_FORMAT_QUERY), c.result) << c.rate;
     }
-    EXPECT_EQ(mic->Requests().size(), 4u); // the caps query and three opens
+    const auto record = mic->Requests();
+    ASSERT_EQ(record.size(), 4u); // the caps query and three opens
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(record[i + 1].result, cases[i].result) << cases[i].rate;
+}
+
+// A refused open is recorded with its own result and leaves an injected failure's count alone.
+TEST_F(VirtualDevices, ARefusedOpenIsRecordedTrulyAndUsesUpNoInjectedCount) {
+    auto mic = InstallVirtualWaveIn({"Mic", {16000}});
+    waveInGetNumDevs();
+    mic->Fail(WaveOperation::Open, MMSYSERR_ALLOCATED, 1);
+    struct Case {
+        DWORD rate;
+        MMRESULT result;
+    } cases[] = {{8000, WAVERR_BADFORMAT},
+                 {16000, MMSYSERR_NOERROR},
+                 {8000, WAVERR_BADFORMAT},
+                 {16000, MMSYSERR_ALLOCATED}};
+    for (const Case& c : cases) {
+        const WAVEFORMATEX format = Mono16(c.rate);
+        EXPECT_EQ(waveInOpen(nullptr, 0, &format, 0, 0, WAVE_FORMAT_QUERY), c.result) << c.rate;
+    }
+    const auto record = mic->Requests();
+    ASSERT_EQ(record.size(), std::size(cases));
+    for (std::size_t i = 0; i < record.size(); ++i)
+        EXPECT_EQ(record[i].result, cases[i].result) << i;
 }
 
 TEST_F(VirtualDevices, InjectedFailuresAndTheRecord) {

@@ -183,13 +183,18 @@ TEST_P(WaveContract, PlaybackPlaysBlocksInOrderAndMarksThemDone) {
     EXPECT_EQ(rig_->Played(), expected);
 }
 
-TEST_P(WaveContract, AcceptsOnlySixteenBitMono) {
+TEST_P(WaveContract, AcceptsOnlySixteenBitMonoAtRatesDevicesTake) {
     struct Case {
         WORD channels, bits;
+        DWORD rate;
         MMRESULT result;
-    } cases[] = {{1, 16, MMSYSERR_NOERROR}, {2, 16, WAVERR_BADFORMAT}, {1, 8, WAVERR_BADFORMAT}};
+    } cases[] = {{1, 16, 8000, MMSYSERR_NOERROR},
+                 {2, 16, 8000, WAVERR_BADFORMAT},
+                 {1, 8, 8000, WAVERR_BADFORMAT},
+                 {1, 16, 768001, WAVERR_BADFORMAT},
+                 {1, 16, 600000000, WAVERR_BADFORMAT}};
     for (const Case& c : cases) {
-        WAVEFORMATEX format = Mono16(8000);
+        WAVEFORMATEX format = Mono16(c.rate);
         format.nChannels = c.channels;
         format.wBitsPerSample = c.bits;
         format.nBlockAlign = static_cast<WORD>(c.channels * c.bits / 8);
