@@ -1,5 +1,6 @@
 #include "Recording.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,12 @@ bool Fail(std::string* error, const std::string& what) {
 }
 
 } // namespace
+
+void Recording::Append(const float* samples, int count) {
+    const std::size_t room = Full() ? 0 : limit_ - samples_.size();
+    const std::size_t taken = std::min(room, static_cast<std::size_t>(count > 0 ? count : 0));
+    samples_.insert(samples_.end(), samples, samples + taken);
+}
 
 bool Recording::Save(const std::string& path, std::string* error) const {
     const std::string partial = path + ".partial";

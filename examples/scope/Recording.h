@@ -1,6 +1,7 @@
 // The samples the scope has recorded, and their raw float file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,12 @@ namespace scope {
 
 class Recording {
 public:
-    void Append(const float* samples, int count) {
-        samples_.insert(samples_.end(), samples, samples + count);
-    }
+    // Keeps at most `samples` samples from now on: a source faster than real time must not
+    // record more than was asked for.
+    void Limit(std::size_t samples) { limit_ = samples; }
+    // Takes what fits under the limit and drops the rest.
+    void Append(const float* samples, int count);
+    bool Full() const { return samples_.size() >= limit_; }
     std::vector<float>& Samples() { return samples_; }
 
     // Writes the samples as headerless little-endian 32-bit floats. The file appears whole or
@@ -20,6 +24,7 @@ public:
 
 private:
     std::vector<float> samples_;
+    std::size_t limit_ = static_cast<std::size_t>(-1);
 };
 
 } // namespace scope

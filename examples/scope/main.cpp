@@ -45,18 +45,24 @@ bool MakeFolder(const std::string& path, std::string* error) {
     return false;
 }
 
-// Handles every waiting message, then waits up to `wait` for more. True when a key was typed
-// into one of the scope's windows.
-bool Pump(const ScopeWindow& window, std::chrono::milliseconds wait) {
+// Handles every waiting message, then waits up to `wait` for more; stops at once when `done`
+// holds after a message. True when a key was typed into one of the scope's windows.
+template <class Done>
+bool Pump(const ScopeWindow& window, std::chrono::milliseconds wait, Done done) {
     MSG msg;
     bool typed = false;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (!done() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         typed = typed || (msg.message == WM_KEYDOWN && window.IsOwnWindow(msg.hwnd));
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait.count()), QS_ALLINPUT);
+    if (!done())
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait.count()), QS_ALLINPUT);
     return typed;
+}
+
+bool Pump(const ScopeWindow& window, std::chrono::milliseconds wait) {
+    return Pump(window, wait, [] { return false; });
 }
 
 void ShowProgress(const ScopeWindow& window, double seconds, double total, bool final) {
@@ -74,12 +80,14 @@ void ShowProgress(const ScopeWindow& window, double seconds, double total, bool 
 bool Record(ScopeWindow& window, const Options& options) {
     Keyboard keyboard;
     const std::size_t wanted = static_cast<std::size_t>(options.duration * options.rate);
+    Recording& recording = window.TheRecording();
+    recording.Limit(wanted); // exactly the samples asked for, however fast the source runs
     const auto start = Clock::now();
     auto lastProgress = start, lastArrival = start;
     int lastBlocks = 0;
     bool typed = false;
-    while (window.TheRecording().Samples().size() < wanted && !typed && !keyboard.KeyPressed()) {
-        typed = Pump(window, std::chrono::milliseconds(50));
+    while (!recording.Full() && !typed && !keyboard.KeyPressed()) {
+        typed = Pump(window, std::chrono::milliseconds(50), [&] { return recording.Full(); });
         const auto now = Clock::now();
         if (window.Blocks() != lastBlocks) lastBlocks = window.Blocks(), lastArrival = now;
         if (now - lastArrival > stallLimit) return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/audio/AlsaFileDevices.h"
 #include "DecodedPng.h"
 #include "ProgramRun.h"
 
@@ -96,6 +97,23 @@ TEST_F(ScopeExample, RecordsReplaysPlaysAndDrawsTheTestSignal) {
     EXPECT_GT(inked(400, title, 400 + scale, title + 64), 30) << "dB scale";
     EXPECT_GT(inked(400, title + 64, 400 + scale, title + 192), 30) << "Hz scale";
     EXPECT_GT(inked(0, title + 192, 400, title + 192 + time), 30) << "time scale";
+}
+
+// A capture device that reads a file runs far faster than real time; the recording still ends
+// at exactly the samples asked for.
+TEST_F(ScopeExample, ASourceFasterThanRealTimeRecordsExactlyTheDuration) {
+    std::vector<std::int16_t> known(80000);
+    for (std::size_t i = 0; i < known.size(); ++i)
+        known[i] = static_cast<std::int16_t>(i % 20000);
+    wavetest::AlsaFileDevices devices(known);
+    auto run = Scope("--input alsa --duration 1 --block 100 --out " + dir_.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_NE(run.output.find(wavetest::AlsaFileDevices::kCaptureName), std::string::npos)
+        << run.output;
+    const auto samples = ReadFloats(dir_ / "scope.raw");
+    ASSERT_EQ(samples.size(), 8000u);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ(samples[i], static_cast<float>(known[i]) / 32768.0f) << i;
 }
 
 TEST_F(ScopeExample, RefusesBadArgumentsAndWritesNothing) {
