@@ -48,4 +48,50 @@ MMRESULT WithWaveHeader(WaveDirection direction, HANDLE device, LPWAVEHDR header
     return WithWave(direction, device, [&](WaveQueue& queue) { return operation(queue, *header); });
 }
 
+// The functions waveIn… and waveOut… share, for one direction and its handle and capabilities
+// types: each API function of either family is one of these.
+template <WaveDirection direction, class Handle, class Caps>
+struct WaveFunctions {
+    static UINT GetNumDevs() { return CountWaveDevices(direction); }
+    static MMRESULT GetDevCaps(UINT_PTR id, Caps* caps, UINT size) {
+        return FillWaveCaps(direction, id, caps, size);
+    }
+    static MMRESULT GetErrorText(MMRESULT result, LPSTR text, UINT size) {
+        return GetWaveErrorText(result, text, size);
+    }
+    // `instance` is unused: only function callbacks receive it, and those are not offered.
+    static MMRESULT Open(Handle* device, UINT id, LPCWAVEFORMATEX format, DWORD_PTR callback,
+                         DWORD_PTR /*instance*/, DWORD flags) {
+        return OpenWave(direction, reinterpret_cast<HANDLE*>(device), id, format, callback, flags);
+    }
+    static MMRESULT Close(Handle device) { return CloseWave(direction, H(device)); }
+    static MMRESULT Prepare(Handle device, LPWAVEHDR header, UINT size) {
+        return OnHeader(device, header, size,
+                        [](WaveQueue& q, WAVEHDR& h) { return q.Prepare(h); });
+    }
+    static MMRESULT Unprepare(Handle device, LPWAVEHDR header, UINT size) {
+        return OnHeader(device, header, size,
+                        [](WaveQueue& q, WAVEHDR& h) { return q.Unprepare(h); });
+    }
+    // waveInAddBuffer, waveOutWrite.
+    static MMRESULT Add(Handle device, LPWAVEHDR header, UINT size) {
+        return OnHeader(device, header, size, [](WaveQueue& q, WAVEHDR& h) { return q.Add(h); });
+    }
+    static MMRESULT Reset(Handle device) {
+        return On(device, [](WaveQueue& q) { return q.Reset(); });
+    }
+
+    template <class Operation>
+    static MMRESULT On(Handle device, Operation operation) {
+        return WithWave(direction, H(device), operation);
+    }
+
+private:
+    static HANDLE H(Handle device) { return reinterpret_cast<HANDLE>(device); }
+    template <class Operation>
+    static MMRESULT OnHeader(Handle device, LPWAVEHDR header, UINT size, Operation operation) {
+        return WithWaveHeader(direction, H(device), header, size, operation);
+    }
+};
+
 } // namespace tessak::platform

@@ -2,59 +2,49 @@
 #include "audio/WaveApi.h"
 
 using namespace tessak::platform;
-
-namespace {
-constexpr auto kIn = WaveDirection::Input;
-HANDLE H(HWAVEIN device) {
-    return reinterpret_cast<HANDLE>(device);
-}
-} // namespace
+using In = WaveFunctions<WaveDirection::Input, HWAVEIN, WAVEINCAPSA>;
 
 UINT waveInGetNumDevs() {
-    return CountWaveDevices(kIn);
+    return In::GetNumDevs();
 }
 
 MMRESULT waveInGetDevCapsA(UINT_PTR deviceId, LPWAVEINCAPSA caps, UINT size) {
-    return FillWaveCaps(kIn, deviceId, caps, size);
+    return In::GetDevCaps(deviceId, caps, size);
 }
 
 MMRESULT waveInGetErrorTextA(MMRESULT result, LPSTR text, UINT size) {
-    return GetWaveErrorText(result, text, size);
+    return In::GetErrorText(result, text, size);
 }
 
 MMRESULT waveInOpen(LPHWAVEIN device, UINT deviceId, LPCWAVEFORMATEX format, DWORD_PTR callback,
                     DWORD_PTR instance, DWORD flags) {
-    (void)instance; // only function callbacks receive it, and those are not offered
-    return OpenWave(kIn, reinterpret_cast<HANDLE*>(device), deviceId, format, callback, flags);
+    return In::Open(device, deviceId, format, callback, instance, flags);
 }
 
 MMRESULT waveInClose(HWAVEIN device) {
-    return CloseWave(kIn, H(device));
+    return In::Close(device);
 }
 
 MMRESULT waveInPrepareHeader(HWAVEIN device, LPWAVEHDR header, UINT size) {
-    return WithWaveHeader(kIn, H(device), header, size,
-                          [](WaveQueue& q, WAVEHDR& h) { return q.Prepare(h); });
+    return In::Prepare(device, header, size);
 }
 
 MMRESULT waveInUnprepareHeader(HWAVEIN device, LPWAVEHDR header, UINT size) {
-    return WithWaveHeader(kIn, H(device), header, size,
-                          [](WaveQueue& q, WAVEHDR& h) { return q.Unprepare(h); });
+    return In::Unprepare(device, header, size);
 }
 
 MMRESULT waveInAddBuffer(HWAVEIN device, LPWAVEHDR header, UINT size) {
-    return WithWaveHeader(kIn, H(device), header, size,
-                          [](WaveQueue& q, WAVEHDR& h) { return q.Add(h); });
+    return In::Add(device, header, size);
 }
 
 MMRESULT waveInStart(HWAVEIN device) {
-    return WithWave(kIn, H(device), [](WaveQueue& q) { return q.Start(); });
+    return In::On(device, [](WaveQueue& q) { return q.Start(); });
 }
 
 MMRESULT waveInStop(HWAVEIN device) {
-    return WithWave(kIn, H(device), [](WaveQueue& q) { return q.Stop(); });
+    return In::On(device, [](WaveQueue& q) { return q.Stop(); });
 }
 
 MMRESULT waveInReset(HWAVEIN device) {
-    return WithWave(kIn, H(device), [](WaveQueue& q) { return q.Reset(); });
+    return In::Reset(device);
 }

@@ -2,51 +2,41 @@
 #include "audio/WaveApi.h"
 
 using namespace tessak::platform;
-
-namespace {
-constexpr auto kOut = WaveDirection::Output;
-HANDLE H(HWAVEOUT device) {
-    return reinterpret_cast<HANDLE>(device);
-}
-} // namespace
+using Out = WaveFunctions<WaveDirection::Output, HWAVEOUT, WAVEOUTCAPSA>;
 
 UINT waveOutGetNumDevs() {
-    return CountWaveDevices(kOut);
+    return Out::GetNumDevs();
 }
 
 MMRESULT waveOutGetDevCapsA(UINT_PTR deviceId, LPWAVEOUTCAPSA caps, UINT size) {
-    return FillWaveCaps(kOut, deviceId, caps, size);
+    return Out::GetDevCaps(deviceId, caps, size);
 }
 
 MMRESULT waveOutGetErrorTextA(MMRESULT result, LPSTR text, UINT size) {
-    return GetWaveErrorText(result, text, size);
+    return Out::GetErrorText(result, text, size);
 }
 
 MMRESULT waveOutOpen(LPHWAVEOUT device, UINT deviceId, LPCWAVEFORMATEX format, DWORD_PTR callback,
                      DWORD_PTR instance, DWORD flags) {
-    (void)instance; // only function callbacks receive it, and those are not offered
-    return OpenWave(kOut, reinterpret_cast<HANDLE*>(device), deviceId, format, callback, flags);
+    return Out::Open(device, deviceId, format, callback, instance, flags);
 }
 
 MMRESULT waveOutClose(HWAVEOUT device) {
-    return CloseWave(kOut, H(device));
+    return Out::Close(device);
 }
 
 MMRESULT waveOutPrepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size) {
-    return WithWaveHeader(kOut, H(device), header, size,
-                          [](WaveQueue& q, WAVEHDR& h) { return q.Prepare(h); });
+    return Out::Prepare(device, header, size);
 }
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size) {
-    return WithWaveHeader(kOut, H(device), header, size,
-                          [](WaveQueue& q, WAVEHDR& h) { return q.Unprepare(h); });
+    return Out::Unprepare(device, header, size);
 }
 
 MMRESULT waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT size) {
-    return WithWaveHeader(kOut, H(device), header, size,
-                          [](WaveQueue& q, WAVEHDR& h) { return q.Add(h); });
+    return Out::Add(device, header, size);
 }
 
 MMRESULT waveOutReset(HWAVEOUT device) {
-    return WithWave(kOut, H(device), [](WaveQueue& q) { return q.Reset(); });
+    return Out::Reset(device);
 }
