@@ -1,16 +1,20 @@
-// The per-block path of SoundStream (OnInblock: conversion, fan-out to one listener, queueing the
-// buffer again), the same with the device's round trip around it, and PlayFile, each beside its
-// bare peer.
+// The per-block path of SoundStream (OnInblock: conversion, fan-out to one or four listeners,
+// queueing the buffer again), the same with the device's round trip around it, and PlayFile, each
+// beside its bare peer. The per-block path's peer is the cold-buffer loop: a plain int16→float
+// conversion of blocks another thread has just written, as the device thread writes them.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tessak/SoundStream.h"
@@ -34,16 +38,22 @@ LRESULT CALLBACK ListenerProcedure(HWND window, UINT message, WPARAM wParam, LPA
     return message == kText ? 0 : DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND ListenerWindow() {
-    static HWND window = [] {
+constexpr int kMostListeners = 4;
+
+// Listener windows of this thread, 0 … kMostListeners − 1.
+HWND ListenerWindow(int index) {
+    static const std::vector<HWND> windows = [] {
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = ListenerProcedure;
         windowClass.lpszClassName = "TessakBenchListener";
         RegisterClassA(&windowClass);
-        return CreateWindowExA(0, "TessakBenchListener", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                               nullptr, nullptr, nullptr);
+        std::vector<HWND> made;
+        for (int i = 0; i < kMostListeners; ++i)
+            made.push_back(CreateWindowExA(0, "TessakBenchListener", "", WS_OVERLAPPED, 0, 0, 10,
+                                           10, nullptr, nullptr, nullptr, nullptr));
+        return made;
     }();
-    return window;
+    return windows[static_cast<std::size_t>(index)];
 }
 
 // One SoundStream for the whole run: only the first StreamTo of a process makes a stream window.
@@ -51,16 +61,17 @@ SoundStream& Stream() {
     static SoundStream* stream = [] {
         SetWaveDeviceOrder(WaveDeviceOrder::VirtualOnly);
         auto* s = new SoundStream;
-        s->StreamTo(ListenerWindow(), kText, kData, 160);
+        s->StreamTo(ListenerWindow(0), kText, kData, 160);
         return s;
     }();
     return *stream;
 }
 
-SoundStream& Listening(std::int64_t samplesPerBlock) {
+SoundStream& Listening(std::int64_t samplesPerBlock, std::int64_t listeners = 1) {
     SoundStream& stream = Stream();
     stream.Clear();
-    stream.StreamTo(ListenerWindow(), kText, kData, static_cast<int>(samplesPerBlock));
+    for (int i = 0; i < listeners; ++i)
+        stream.StreamTo(ListenerWindow(i), kText, kData, static_cast<int>(samplesPerBlock));
     return stream;
 }
 
@@ -104,11 +115,12 @@ void ReportPerBlock(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// OnInblock alone, on blocks the device has returned: each is converted, sent to the listener (a
-// window of this thread, so its procedure is called directly) and prepared and queued again.
+// OnInblock alone, on blocks the device has returned: each is converted, sent to the listeners
+// (windows of this thread, so their procedures are called directly) and prepared and queued
+// again. Arguments: samples per block, listeners.
 void BM_PerBlockPath(benchmark::State& state) {
     auto device = InstallVirtualWaveIn({"Held mic", {}, Silence{}, WavePacing::Held});
-    SoundStream& stream = Listening(state.range(0));
+    SoundStream& stream = Listening(state.range(0), state.range(1));
     stream.Start();
     std::vector<MSG> blocks;
     for (auto _ : state) {
@@ -123,9 +135,21 @@ void BM_PerBlockPath(benchmark::State& state) {
     UninstallVirtualWaveDevice(device);
     ReportPerBlock(state);
 }
-BENCHMARK(BM_PerBlockPath)->Arg(160)->Arg(10000)->UseManualTime();
+BENCHMARK(BM_PerBlockPath)
+    ->ArgsProduct({{160, 10000}, {1, kMostListeners}})
+    ->ArgNames({"samples", "listeners"})
+    ->UseManualTime();
 
-// The peer: converting as many blocks, from as many buffers, from 16-bit samples to floats.
+// The plain conversion the per-block path is measured against.
+void ConvertBlock(const std::int16_t* samples, float* floats, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        floats[i] = static_cast<float>(samples[i]) * (1.0f / 32768.0f);
+    benchmark::DoNotOptimize(floats);
+    benchmark::ClobberMemory();
+}
+
+// The hot-buffer peer: converting as many blocks, from as many buffers, that stay in this
+// core's cache.
 void BM_BareInt16ToFloat(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     std::vector<std::vector<std::int16_t>> buffers(SoundStream::kTableSize,
@@ -134,18 +158,66 @@ void BM_BareInt16ToFloat(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         TimeIteration(state, [&] {
-            for (int b = 0; b < kBatch; ++b, next = (next + 1) % buffers.size()) {
-                const std::int16_t* samples = buffers[next].data();
-                for (std::size_t i = 0; i < n; ++i)
-                    floats[i] = static_cast<float>(samples[i]) * (1.0f / 32768.0f);
-                benchmark::DoNotOptimize(floats.data());
-                benchmark::ClobberMemory();
-            }
+            for (int b = 0; b < kBatch; ++b, next = (next + 1) % buffers.size())
+                ConvertBlock(buffers[next].data(), floats.data(), n);
         });
     }
     ReportPerBlock(state);
 }
 BENCHMARK(BM_BareInt16ToFloat)->Arg(160)->Arg(10000)->UseManualTime();
+
+// A thread that writes a batch of blocks whenever asked, as a device thread fills the buffers it
+// returns. Both sides spin on one counter, so neither sleeps between batches.
+class BlockWriter {
+public:
+    explicit BlockWriter(std::vector<std::vector<std::int16_t>>& buffers)
+        : buffers_(buffers), thread_([this] { Run(); }) {}
+    ~BlockWriter() {
+        asked_.store(-1, std::memory_order_release);
+        thread_.join();
+    }
+    // Returns once the writer has written the buffers a fresh batch is read from.
+    void WriteBatch() {
+        const long batch = asked_.load(std::memory_order_relaxed) + 1;
+        asked_.store(batch, std::memory_order_release);
+        while (written_.load(std::memory_order_acquire) != batch) {
+        }
+    }
+
+private:
+    void Run() {
+        for (long done = 0;;) {
+            long batch;
+            while ((batch = asked_.load(std::memory_order_acquire)) == done) {
+            }
+            if (batch < 0) return;
+            for (auto& buffer : buffers_)
+                std::memset(buffer.data(), static_cast<int>(batch & 0x7F), buffer.size() * 2);
+            written_.store(done = batch, std::memory_order_release);
+        }
+    }
+
+    std::vector<std::vector<std::int16_t>>& buffers_;
+    std::atomic<long> asked_{0}, written_{0};
+    std::thread thread_;
+};
+
+// The cold-buffer peer: converting kBatch blocks that another thread has just written.
+void BM_ColdInt16ToFloat(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<std::vector<std::int16_t>> buffers(kBatch, std::vector<std::int16_t>(n));
+    std::vector<float> floats(n);
+    BlockWriter writer(buffers);
+    for (auto _ : state) {
+        writer.WriteBatch();
+        TimeIteration(state, [&] {
+            for (const auto& buffer : buffers)
+                ConvertBlock(buffer.data(), floats.data(), n);
+        });
+    }
+    ReportPerBlock(state);
+}
+BENCHMARK(BM_ColdInt16ToFloat)->Arg(160)->Arg(10000)->UseManualTime();
 
 // The per-block path with the device's round trip around it: the device thread fills a buffer
 // and posts MM_WIM_DATA, the message loop takes it and the stream window's map hands it to
@@ -172,18 +244,30 @@ BENCHMARK(BM_PerBlockWithDeviceRoundTrip)->Arg(160)->Arg(10000);
 constexpr std::size_t kFileBytes = 256u << 20;
 constexpr int kSamplesPerBlock = 10000; // PlayFile reads 20000 bytes a block
 
-const std::string& BigFile() {
-    static const std::string path = [] {
-        std::string name = "/tmp/tessak-bench-playfile-XXXXXX";
-        const int fd = mkstemp(name.data());
+// A scratch file that is removed when the program ends: it owns its path, so the removal cannot
+// outlive the name.
+class ScratchFile {
+public:
+    explicit ScratchFile(std::size_t bytes) {
+        const int fd = mkstemp(path_.data());
+        if (fd < 0) std::abort();
         std::vector<char> chunk(1 << 20, 7);
-        for (std::size_t done = 0; done < kFileBytes; done += chunk.size())
+        for (std::size_t done = 0; done < bytes; done += chunk.size())
             if (write(fd, chunk.data(), chunk.size()) < 0) std::abort();
         close(fd);
-        std::atexit([] { unlink(BigFile().c_str()); });
-        return name;
-    }();
-    return path;
+    }
+    ~ScratchFile() { unlink(path_.c_str()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_ = "/tmp/tessak-bench-playfile-XXXXXX";
+};
+
+const std::string& BigFile() {
+    static const ScratchFile file(kFileBytes);
+    return file.Path();
 }
 
 void BM_PlayFile(benchmark::State& state) {
