@@ -193,7 +193,7 @@ private:
         return got / 2; // a trailing odd byte of the file is never a sample
     }
 
-    const SampleSource source_;
+    const SampleSource& source_; // the device's configuration, which outlives every stream
     const DWORD rate_;
     std::size_t position_ = 0;
     int fd_ = -1;

@@ -48,17 +48,25 @@ protected:
     }
 };
 
+// A thousand Start/Stop cycles, each checking every block it receives: whole, in order, of its
+// own recording (a block of the one before, or a missing one, breaks the sequence).
 TEST_F(SoundStreamStress, ImmediateRestartsDeliverOnlyBlocksOfTheCurrentRecording) {
     SequenceCheck check;
-    listener_.onData = [&](const float* s, LPARAM n) { check(s, n); };
+    long checked = 0;
+    listener_.onData = [&](const float* s, LPARAM n) {
+        check(s, n);
+        ++checked;
+    };
     Register(listener_, kBlock);
     for (int cycle = 0; cycle < 1000; ++cycle) {
         check.Restart();
         stream_->Start();
-        ASSERT_TRUE(PumpUntil([&] { return check.Next() >= 1; })) << cycle;
+        ASSERT_TRUE(PumpUntil([&] { return check.Next() >= 3; })) << cycle;
         stream_->Stop(); // the returned buffers' notifications stay queued into the next cycle
     }
+    Drain();
     EXPECT_EQ(check.Faults(), 0);
+    EXPECT_GE(checked, 3000);
 }
 
 TEST_F(SoundStreamStress, DestructionWhileRecordingLeavesNothingBehind) {
