@@ -7,8 +7,8 @@ namespace tessak::platform {
 namespace {
 
 constexpr DWORD kSetFont = 0x40; // DS_SETFONT
-// The smallest item: its DLGITEMTEMPLATE, an empty class and text, no creation data; as every
-// item but the first starts on a DWORD boundary, no item takes fewer bytes.
+// The fewest bytes an item takes: its DLGITEMTEMPLATE, an empty class and text, and the size
+// word of no creation data.
 constexpr std::size_t kSmallestItemBytes = 18 + 2 + 2 + 2;
 
 // The classes a template may name by atom.
