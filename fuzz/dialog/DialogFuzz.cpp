@@ -1,6 +1,6 @@
 // Arbitrary bytes as a dialog template, made into a dialog by name from a module (dialog 1) and
 // by the address LockResource gives for it, which read the same bytes and must agree. Each
-// dialog made is looked over and destroyed.
+// dialog made is shown, painted with its controls, looked over and destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +29,17 @@ bool WorthMaking(const void* data, std::size_t size) {
     return !asked || *asked <= kLargestMade || *asked > tessak::platform::kMaxDialogPixels;
 }
 
+// Handles what the queue holds, painting included; a bounded number of messages, as a window
+// that never validates itself asks to be painted again and again.
+void Pump() {
+    MSG msg;
+    for (int i = 0; i < 256 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        DispatchMessageA(&msg);
+}
+
 void LookOver(HWND dialog) {
+    ShowWindow(dialog, SW_SHOWNA);
+    Pump();
     char text[64];
     for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT)) {
@@ -47,6 +57,7 @@ bool Make(HWND dialog) {
     if (dialog == nullptr) return false;
     LookOver(dialog);
     if (IsWindow(dialog) && !DestroyWindow(dialog)) std::abort();
+    Pump();
     return true;
 }
 
