@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "X11DisplayFixture.h"
+#include "drawing/FontService.h"
+#include "drawing/TextRenderer.h"
 #include "tessak/platform/windows.h"
 
 using tessak::testing::FindByName;
@@ -160,6 +162,43 @@ TEST_F(X11Display, KeysTypedReachTheWindowAsKeyMessages) {
         EXPECT_EQ(seen, expected);
     }
     SetFocus(nullptr);
+    DestroyWindow(window);
+}
+
+// Without a window manager the window draws its own caption bar, its text by the same
+// renderer as every other text: the bar on the server is the bar drawn headless.
+TEST_F(X11Display, TheCaptionBarShowsTheCaptionDrawnByTheTextRenderer) {
+    HWND window = CreateWindowExA(0, "X11DisplayTest", "Caption text", WS_POPUP | WS_CAPTION, 20,
+                                  20, 200, 80, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+    backend->Sync();
+    const ::Window shown = FindByName(viewer, "Caption text");
+    ASSERT_NE(shown, 0u);
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    POINT client{0, 0};
+    ClientToScreen(window, &client);
+    const int frame = client.x - outer.left, top = client.y - outer.top;
+    namespace tp = tessak::platform;
+    tp::Surface bar(outer.right - outer.left - 2 * frame, top - frame, RGB(0, 0, 128));
+    const auto face = tp::FaceFor(tp::CaptionFontRequest());
+    ASSERT_NE(face, nullptr);
+    tp::DrawTextLine(bar, *face, POINT{4, (bar.Height() - face->Metrics().height) / 2},
+                     "Caption text", tp::TextInk{RGB(255, 255, 255)}, bar.Bounds());
+    XSync(viewer, False);
+    XImage* image =
+        XGetImage(viewer, shown, frame, frame, bar.Width(), bar.Height(), AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    long differences = 0, ink = 0;
+    for (int y = 0; y < bar.Height(); ++y)
+        for (int x = 0; x < bar.Width(); ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            differences += RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF) != bar.Pixel(x, y);
+            ink += bar.Pixel(x, y) == RGB(255, 255, 255);
+        }
+    XDestroyImage(image);
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(ink, 20) << "the caption's text is drawn";
     DestroyWindow(window);
 }
 
