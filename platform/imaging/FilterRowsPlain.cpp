@@ -1,24 +1,20 @@
 // The row kernels for any processor of the architecture, vectorised for its baseline.
 #include "imaging/FilterRow.h"
-#include "imaging/FilterRowKernels.h"
 
 namespace tessak::platform {
 namespace {
 
 template <std::size_t F>
-void PlainRow(const std::array<const std::uint8_t*, 5>& rows, std::uint8_t* out, int bytes) {
-    filter_row::FilterRow<F>(rows, out, bytes);
-}
-
-template <std::size_t... F>
-FilterRowKernels Kernels(std::index_sequence<F...>) {
-    return {"plain", {&PlainRow<F>...}};
-}
+struct Plain {
+    static void Row(const std::array<const std::uint8_t*, 5>& rows, std::uint8_t* out, int bytes) {
+        filter_row::AnyRow<F>(rows, out, bytes);
+    }
+};
 
 } // namespace
 
 FilterRowKernels PlainFilterRowKernels() {
-    return Kernels(std::make_index_sequence<kFixedFilterKernels.size()>());
+    return filter_row::KernelSet<Plain>("plain");
 }
 
 } // namespace tessak::platform

@@ -194,14 +194,20 @@ TEST(FixedFilter, MatchesTheDirectConvolution) {
 }
 
 // Every row kernel set this processor runs against the direct convolution, at every width from
-// 1 to 100 (so that the vector loops meet every remainder) with rows padded by an odd number of
-// bytes, so that no row starts where a vector of the row before would leave it.
+// 1 to 100 (so that the vector loops meet every remainder) and at widths whose rows the kernels
+// split into pieces (2,048 bytes) with one byte more or less, with rows padded by an odd number
+// of bytes, so that no row starts where a vector of the row before would leave it.
 TEST(FixedFilter, EveryKernelSetMatchesTheDirectConvolutionAtEveryWidth) {
+    std::vector<int> widths;
+    for (int w = 1; w <= 100; ++w)
+        widths.push_back(w);
+    for (int w : {682, 683, 684, 1365, 1366, 1367})
+        widths.push_back(w);
     const auto& sets = tessak::platform::UsableFilterRowKernels();
     ASSERT_STREQ(sets.back().name, "plain");
     unsigned seed = 1000;
     for (const auto& kernels : sets)
-        for (int w = 1; w <= 100; ++w) {
+        for (int w : widths) {
             const int pad = 2 * (w % 4) + 1, h = 3 + w % 3, b = w % int(std::size(kBorders));
             const int origin = w % 2 ? IPL_ORIGIN_TL : IPL_ORIGIN_BL;
             const Picture in = RandomPicture(w, h, seed++);
