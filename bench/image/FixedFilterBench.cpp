@@ -68,6 +68,7 @@ void BM_MemcpyImage(benchmark::State& state) {
     std::vector<std::uint8_t> target(static_cast<std::size_t>(kImageBytes));
     for (auto _ : state) {
         std::memcpy(target.data(), &source(0, 0).r, target.size());
+        benchmark::DoNotOptimize(target.data()); // or the copy, never read, may go
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * kImageBytes);
