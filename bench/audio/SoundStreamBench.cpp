@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchPeer.h"
 #include "tessak/SoundStream.h"
 #include "tessak/platform/virtual_audio.h"
 #include "tessak/platform/winuser.h"
@@ -292,5 +293,13 @@ void BM_PlainReadLoop(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFileBytes));
 }
 BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond);
+
+const bool kPeersDeclared = [] {
+    for (const char* samples : {"160", "10000"})
+        tessak::bench::Compare(std::string("BM_PerBlockPath/") + samples + "/manual_time", "audio",
+                               std::string("BM_BareInt16ToFloat/") + samples + "/manual_time");
+    tessak::bench::Compare("BM_PlayFile", "audio", "BM_PlainReadLoop");
+    return true;
+}();
 
 } // namespace

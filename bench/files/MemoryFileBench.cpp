@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchPeer.h"
 #include "tessak/CMemoryFile.h"
 #include "tessak/platform/fileapi.h"
 
@@ -76,5 +77,10 @@ void BareMmapWrite(benchmark::State& state) {
 
 BENCHMARK(CMemoryFileWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BareMmapWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool kPeersDeclared = [] {
+    tessak::bench::Compare("CMemoryFileWrite/real_time", "files", "BareMmapWrite/real_time");
+    return true;
+}();
 
 } // namespace

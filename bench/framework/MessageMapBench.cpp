@@ -2,6 +2,7 @@
 // map, three maps deep) against the same message to a plain window procedure.
 #include <benchmark/benchmark.h>
 
+#include "BenchPeer.h"
 #include "tessak/platform/afxwin.h"
 
 namespace {
@@ -63,5 +64,11 @@ void DispatchInTheMapAlone(benchmark::State& state) {
     }
 }
 BENCHMARK(DispatchInTheMapAlone);
+
+const bool kPeersDeclared = [] {
+    tessak::bench::Compare("SendThroughTheMessageMap", "messages", "SendToAPlainWindowProcedure",
+                           tessak::bench::Clock::Cpu);
+    return true;
+}();
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "BenchPeer.h"
 #include "tessak/platform/windows.h"
 
 namespace {
@@ -143,5 +144,11 @@ void BM_PostAndPeekOnOneThread(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * batch);
 }
 BENCHMARK(BM_PostAndPeekOnOneThread)->Arg(1000);
+
+const bool kPeersDeclared = [] {
+    tessak::bench::Compare("BM_CrossThreadSendMessage/real_time", "messages",
+                           "BM_BareConditionVariablePingPong/real_time");
+    return true;
+}();
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchPeer.h"
 #include "ClientWindow.h"
 #include "PseudoTerminal.h"
 #include "tessak/SerialPort.h"
@@ -178,5 +179,14 @@ void BM_OneByteLatency(benchmark::State& state) {
     state.counters["interval_timeout_ms"] = 2;
 }
 BENCHMARK(BM_OneByteLatency)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+
+// The port into a window at 4 KiB reads: at least 0.9 times the plain loop's throughput.
+const bool kPeersDeclared = [] {
+    tessak::bench::DeclareThroughput("BM_SerialPortToWindow/4096/real_time", "serial",
+                                     "BM_PlainReadLoop/4096/real_time", "bytes_per_second", 0.9);
+    tessak::bench::Compare("BM_SerialPortToWindow/65536/real_time", "serial",
+                           "BM_PlainReadLoop/65536/real_time");
+    return true;
+}();
 
 } // namespace

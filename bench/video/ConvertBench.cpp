@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPeer.h"
 #include "FrameConversion.h"
 #include "FrameRecord.h"
 
@@ -102,6 +103,16 @@ const bool kKernelSetsRegistered = [] {
         benchmark::RegisterBenchmark(("BM_I420Kernels640x480/" + name).c_str(), ConvertWith,
                                      kernels, tessak::video::I420FrameToImage, kI420Bytes);
     }
+    return true;
+}();
+
+// The conversion's aim: at most twice the copy of the frame's bytes (for I420, of the image's).
+const bool kPeersDeclared = [] {
+    using tessak::bench::Clock;
+    tessak::bench::Declare("BM_ConvertRgb640x480", "conversion", "BM_MemcpyRgbFrame", 2.0,
+                           Clock::Cpu);
+    tessak::bench::Declare("BM_ConvertI420_640x480", "conversion", "BM_MemcpyI420Image", 2.0,
+                           Clock::Cpu);
     return true;
 }();
 
