@@ -1,6 +1,6 @@
-// The arithmetic of one output row of a fixed filter, written once for every instruction set:
-// each kernel set (FilterRowKernels.h) compiles AnyRow for its own target, so that the
-// vectoriser uses that set's instructions, and every set gives the same bytes.
+// One output row of a fixed filter, tap by tap: the arithmetic written once for every
+// instruction set, which each kernel set compiles for its own target (KernelSet.h), so that the
+// vectoriser uses that set's instructions and every set gives the same bytes.
 //
 // The kernel's taps are known at compile time, so the compiler drops the zero taps and
 // vectorises the row; the border is in the rows themselves, so the loop has no branch.
@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "imaging/FilterKernels.h"
-#include "imaging/FilterRowKernels.h"
 
 namespace tessak::platform::filter_row {
 
@@ -106,33 +105,6 @@ template <std::size_t F>
 #endif
     for (int i = 0; i < bytes; ++i)
         out[i] = Saturate<k.divisor>(Sum<F>(rows, i, kernelRows));
-}
-
-} // namespace tessak::platform::filter_row
-
-#include "imaging/SeparableRow.h"
-
-namespace tessak::platform::filter_row {
-
-// The kernel set's row: in two passes where the kernel separates, else tap by tap.
-template <std::size_t F>
-[[gnu::always_inline]] inline void AnyRow(const std::array<const std::uint8_t*, 5>& rows,
-                                          std::uint8_t* __restrict out, int bytes) {
-    if constexpr (kTwoPasses<F>)
-        TwoPassRow<F>(rows, out, bytes);
-    else
-        FilterRow<F>(rows, out, bytes);
-}
-
-// A set of Target<F>::Row for every filter F: Target wraps AnyRow in a function compiled for the
-// set's instructions.
-template <template <std::size_t> class Target, std::size_t... F>
-FilterRowKernels KernelSet(const char* name, std::index_sequence<F...>) {
-    return {name, {&Target<F>::Row...}};
-}
-template <template <std::size_t> class Target>
-FilterRowKernels KernelSet(const char* name) {
-    return KernelSet<Target>(name, std::make_index_sequence<kFixedFilterKernels.size()>());
 }
 
 } // namespace tessak::platform::filter_row

@@ -1,7 +1,7 @@
 // The row kernels compiled for AVX2: the same arithmetic as the plain ones, in 256-bit
 // registers. Only these functions carry the target, so nothing else of this file can reach a
 // processor without the instructions.
-#include "imaging/FilterRow.h"
+#include "imaging/KernelSet.h"
 
 #ifdef TESSAK_HAVE_X86_FILTER_ROWS
 

@@ -1,5 +1,5 @@
 // The row kernels for any processor of the architecture, vectorised for its baseline.
-#include "imaging/FilterRow.h"
+#include "imaging/KernelSet.h"
 
 namespace tessak::platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "imaging/FilterKernels.h"
+#include "imaging/FilterRow.h"
 
 namespace tessak::platform::filter_row {
 
