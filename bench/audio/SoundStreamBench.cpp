@@ -294,10 +294,15 @@ void BM_PlainReadLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond);
 
+// The per-block path's aim: at most 1.5 times the loop over blocks another thread has just
+// written, at both block lengths, with one listener and with the most.
 const bool kPeersDeclared = [] {
     for (const char* samples : {"160", "10000"})
-        tessak::bench::Compare(std::string("BM_PerBlockPath/") + samples + "/manual_time", "audio",
-                               std::string("BM_BareInt16ToFloat/") + samples + "/manual_time");
+        for (int listeners : {1, kMostListeners})
+            tessak::bench::Declare(
+                std::string("BM_PerBlockPath/samples:") + samples +
+                    "/listeners:" + std::to_string(listeners) + "/manual_time",
+                "audio", std::string("BM_ColdInt16ToFloat/") + samples + "/manual_time", 1.5);
     tessak::bench::Compare("BM_PlayFile", "audio", "BM_PlainReadLoop");
     return true;
 }();
