@@ -113,8 +113,7 @@ int V4l2Converter::Convert(std::span<const BYTE> raw, std::span<BYTE> out) {
     // the camera's frame size so that no reader runs past the copy.
     const std::size_t cameraBytes = source_.fmt.pix.sizeimage;
     if (!IsCompressed(source_.fmt.pix.pixelformat) && raw.size() < cameraBytes) return -1;
-    raw_.assign(raw.begin(), raw.end());
-    if (raw_.size() < cameraBytes) raw_.resize(cameraBytes, 0);
+    const std::span<BYTE> source = Padded(raw, cameraBytes);
     // libv4lconvert writes the picture top-down; BGR24 frames are handed on bottom-up.
     BYTE* target = out.data();
     if (bottomUp()) {
@@ -122,8 +121,8 @@ int V4l2Converter::Convert(std::span<const BYTE> raw, std::span<BYTE> out) {
         target = scratch_.data();
     }
     const int written =
-        v4lconvert_convert(data_, &source_, &destination_, raw_.data(),
-                           static_cast<int>(raw_.size()), target, static_cast<int>(bytes));
+        v4lconvert_convert(data_, &source_, &destination_, source.data(),
+                           static_cast<int>(source.size()), target, static_cast<int>(bytes));
     if (written < static_cast<int>(bytes)) return -1;
     if (bottomUp()) {
         const std::size_t stride = destination_.fmt.pix.width * 3;
@@ -136,9 +135,13 @@ int V4l2Converter::Convert(std::span<const BYTE> raw, std::span<BYTE> out) {
     return static_cast<int>(bytes);
 }
 
-std::string V4l2Converter::LastError() const {
-    const char* text = v4lconvert_get_error_message(data_);
-    return text ? text : "";
+// A whole frame is converted where it lies (libv4lconvert takes its source through a mutable
+// pointer but only reads it); a shorter one is copied with a zero tail.
+std::span<BYTE> V4l2Converter::Padded(std::span<const BYTE> raw, std::size_t size) {
+    if (raw.size() >= size) return {const_cast<BYTE*>(raw.data()), raw.size()};
+    raw_.assign(raw.begin(), raw.end());
+    raw_.resize(size, 0);
+    return raw_;
 }
 
 } // namespace tessak::platform

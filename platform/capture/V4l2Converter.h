@@ -40,16 +40,16 @@ public:
     // Converts one raw frame into `out`; the bytes written, or -1 when the frame cannot be
     // converted (a corrupt frame) or `out` is too small.
     int Convert(std::span<const BYTE> raw, std::span<BYTE> out);
-    std::string LastError() const;
 
 private:
     explicit V4l2Converter(v4lconvert_data* data) : data_(data) {}
     bool bottomUp() const;
+    std::span<BYTE> Padded(std::span<const BYTE> raw, std::size_t size);
 
     v4lconvert_data* data_;
     v4l2_format source_{};
     v4l2_format destination_{};
-    std::vector<BYTE> raw_;     // libv4lconvert takes its source through a mutable pointer
+    std::vector<BYTE> raw_;     // a short frame with its zero tail
     std::vector<BYTE> scratch_; // the top-down picture before it is turned bottom-up
 };
 
