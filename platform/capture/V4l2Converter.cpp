@@ -10,6 +10,10 @@ namespace tessak::platform {
 namespace {
 
 constexpr DWORD kI420 = MAKEFOURCC('I', '4', '2', '0');
+// The largest picture side and compressed frame taken from a camera; anything larger is not a
+// frame this library can hold.
+constexpr __u32 kLargestSide = 8192;
+constexpr __u32 kLargestCompressedFrame = 64u << 20;
 
 v4l2_format DestinationFor(const BITMAPINFOHEADER& wanted) {
     v4l2_format format{};
@@ -47,6 +51,54 @@ bool IsCompressed(__u32 pixelformat) {
     }
 }
 
+// The bytes libv4lconvert reads of an uncompressed frame: its rows, and for the planar formats
+// the chroma planes after them.
+std::uint64_t ReadSize(const v4l2_pix_format& pix) {
+    const std::uint64_t plane = std::uint64_t{pix.bytesperline} * pix.height;
+    switch (pix.pixelformat) {
+    case V4L2_PIX_FMT_YUV420:
+    case V4L2_PIX_FMT_YVU420:
+    case V4L2_PIX_FMT_NV12:
+    case V4L2_PIX_FMT_NV21:
+        return plane * 3 / 2;
+    case V4L2_PIX_FMT_YUV422P:
+    case V4L2_PIX_FMT_NV16:
+    case V4L2_PIX_FMT_NV61:
+        return plane * 2;
+    default:
+        return plane;
+    }
+}
+
+// The bytes a pixel takes in a row of a packed format; 1 for the planar and other formats.
+__u32 PixelBytes(__u32 pixelformat) {
+    switch (pixelformat) {
+    case V4L2_PIX_FMT_YUYV:
+    case V4L2_PIX_FMT_YVYU:
+    case V4L2_PIX_FMT_UYVY:
+    case V4L2_PIX_FMT_VYUY:
+    case V4L2_PIX_FMT_RGB565:
+        return 2;
+    case V4L2_PIX_FMT_RGB24:
+    case V4L2_PIX_FMT_BGR24:
+        return 3;
+    case V4L2_PIX_FMT_RGB32:
+    case V4L2_PIX_FMT_BGR32:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+// Whether a granted camera format describes frames that hold their pixels.
+bool Holds(const v4l2_pix_format& pix) {
+    if (pix.width == 0 || pix.height == 0 || pix.width > kLargestSide || pix.height > kLargestSide)
+        return false;
+    if (IsCompressed(pix.pixelformat)) return pix.sizeimage <= kLargestCompressedFrame;
+    return pix.bytesperline >= pix.width * PixelBytes(pix.pixelformat) &&
+           pix.bytesperline <= pix.width * 8 && ReadSize(pix) <= pix.sizeimage;
+}
+
 // libv4lconvert asks the camera about its formats through the same calls as the driver.
 int NodeIoctl(void* node, int, unsigned long request, void* argument) {
     const int error = static_cast<const V4l2Node*>(node)->Ioctl(request, argument);
@@ -72,12 +124,15 @@ V4l2Converter::~V4l2Converter() {
 
 bool V4l2Converter::Negotiate(const BITMAPINFOHEADER& wanted) {
     if (wanted.biWidth <= 0 || wanted.biHeight <= 0) return false;
+    if (wanted.biWidth > LONG{kLargestSide} || wanted.biHeight > LONG{kLargestSide}) return false;
     if (wanted.biCompression != kI420 && wanted.biCompression != BI_RGB) return false;
     v4l2_format destination = DestinationFor(wanted);
     v4l2_format source{};
     if (v4lconvert_try_format(data_, &destination, &source) != 0) return false;
     const __u32 asked = DestinationFor(wanted).fmt.pix.pixelformat;
     if (destination.fmt.pix.pixelformat != asked) return false;
+    if (destination.fmt.pix.width > kLargestSide || destination.fmt.pix.height > kLargestSide)
+        return false;
     // I420 needs whole 2 × 2 chroma blocks.
     if (asked == V4L2_PIX_FMT_YUV420 &&
         (destination.fmt.pix.width % 2 != 0 || destination.fmt.pix.height % 2 != 0)) {
@@ -111,9 +166,9 @@ int V4l2Converter::Convert(std::span<const BYTE> raw, std::span<BYTE> out) {
     // libv4lconvert trusts the frame size of fixed-size formats, so a short frame (a camera
     // unplugged mid-frame) is refused here; decoders of compressed frames get a zero tail up to
     // the camera's frame size so that no reader runs past the copy.
-    const std::size_t cameraBytes = source_.fmt.pix.sizeimage;
-    if (!IsCompressed(source_.fmt.pix.pixelformat) && raw.size() < cameraBytes) return -1;
-    const std::span<BYTE> source = Padded(raw, cameraBytes);
+    const bool compressed = IsCompressed(source_.fmt.pix.pixelformat);
+    if (!compressed && raw.size() < ReadSize(source_.fmt.pix)) return -1;
+    const std::span<BYTE> source = Padded(raw, compressed ? source_.fmt.pix.sizeimage : 0);
     // libv4lconvert writes the picture top-down; BGR24 frames are handed on bottom-up.
     BYTE* target = out.data();
     if (bottomUp()) {
@@ -137,6 +192,12 @@ int V4l2Converter::Convert(std::span<const BYTE> raw, std::span<BYTE> out) {
 
 // A whole frame is converted where it lies (libv4lconvert takes its source through a mutable
 // pointer but only reads it); a shorter one is copied with a zero tail.
+bool V4l2Converter::UseGranted(const v4l2_format& granted) {
+    if (!Holds(granted.fmt.pix)) return false;
+    source_ = granted;
+    return true;
+}
+
 std::span<BYTE> V4l2Converter::Padded(std::span<const BYTE> raw, std::size_t size) {
     if (raw.size() >= size) return {const_cast<BYTE*>(raw.data()), raw.size()};
     raw_.assign(raw.begin(), raw.end());

@@ -32,8 +32,9 @@ public:
     // The camera format to set on the device.
     const v4l2_format& Source() const { return source_; }
     // The format the device granted for Source(): its row stride and frame size are the ones
-    // conversion goes by, since the format chosen may not carry them.
-    void UseGranted(const v4l2_format& granted) { source_ = granted; }
+    // conversion goes by, since the format chosen may not carry them. False, with nothing
+    // changed, when they do not hold the frame's pixels (or it is larger than any frame taken).
+    bool UseGranted(const v4l2_format& granted);
     // The output format as a header: packed rows, biSizeImage one frame.
     BITMAPINFOHEADER Output() const;
 

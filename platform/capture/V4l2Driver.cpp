@@ -112,9 +112,7 @@ int V4l2Driver::ApplyFormat(const BITMAPINFOHEADER& format) {
     const bool granted = source.fmt.pix.pixelformat == asked.pixelformat &&
                          source.fmt.pix.width == asked.width &&
                          source.fmt.pix.height == asked.height;
-    if (!granted) return EINVAL;
-    converter_->UseGranted(source);
-    return 0;
+    return granted && converter_->UseGranted(source) ? 0 : EINVAL;
 }
 
 // Asks the camera for the period; cameras round it to one of theirs, and those that cannot set

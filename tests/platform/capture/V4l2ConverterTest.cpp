@@ -44,9 +44,7 @@ protected:
     bool Negotiate(const BITMAPINFOHEADER& wanted) {
         if (!converter->Negotiate(wanted)) return false;
         v4l2_format granted = converter->Source();
-        if (node.Ioctl(VIDIOC_S_FMT, &granted) != 0) return false;
-        converter->UseGranted(granted);
-        return true;
+        return node.Ioctl(VIDIOC_S_FMT, &granted) == 0 && converter->UseGranted(granted);
     }
     std::vector<BYTE> Convert(const std::vector<BYTE>& raw) {
         std::vector<BYTE> out(converter->Output().biSizeImage);
@@ -87,6 +85,33 @@ TEST_F(V4l2ConverterTest, YuyvBecomesI420AndBottomUpBgrByteForByte) {
             EXPECT_TRUE(Convert(raw) == expected) << compression << " frame " << sequence;
         }
     }
+}
+
+// A camera's answer is not trusted to describe its frames: rows shorter than the picture, or a
+// frame size that does not hold the rows, would have libv4lconvert read past the frame.
+TEST_F(V4l2ConverterTest, GrantedFormatsThatDoNotHoldTheirPixelsAreRefused) {
+    ASSERT_TRUE(Negotiate(Wanted(320, 240, BI_RGB)));
+    const v4l2_format good = converter->Source();
+    struct Case {
+        const char* what;
+        __u32 bytesPerLine, sizeImage, width;
+    };
+    for (const Case& c : {Case{"short rows", 320, 320 * 240 * 2, 320},
+                          Case{"frame smaller than its rows", 640, 640 * 239, 320},
+                          Case{"absurd stride", 320 * 2 * 100, 320 * 200 * 240 * 2, 320},
+                          Case{"absurd width", 20000 * 2, 20000 * 2 * 240, 20000}}) {
+        v4l2_format bad = good;
+        bad.fmt.pix.bytesperline = c.bytesPerLine;
+        bad.fmt.pix.sizeimage = c.sizeImage;
+        bad.fmt.pix.width = c.width;
+        EXPECT_FALSE(converter->UseGranted(bad)) << c.what;
+        EXPECT_EQ(converter->Source().fmt.pix.bytesperline, 640u) << c.what;
+    }
+    v4l2_format padded = good;
+    padded.fmt.pix.bytesperline = 700;
+    padded.fmt.pix.sizeimage = 700 * 240;
+    EXPECT_TRUE(converter->UseGranted(padded)) << "rows with padding";
+    EXPECT_FALSE(Negotiate(Wanted(9000, 240, BI_RGB))) << "larger than any frame taken";
 }
 
 TEST_F(V4l2ConverterTest, ShortFramesAndSmallOutputsAreRefused) {
