@@ -540,6 +540,7 @@ bool PrepareDevices(State& s, pollfd* fds, nfds_t count, int& timeout) {
             return false;
         }
         s.Produce(*d, now);
+        if (d->model.faults.pollReturnsAtOnce) timeout = 0;
         const auto due = s.NextDue(*d);
         if (!due) continue;
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now).count();
@@ -576,8 +577,7 @@ int Poll(void* context, pollfd* fds, nfds_t count, int timeout) {
         if (!PrepareDevices(s, fds, count, wait)) return -1;
         if (::poll(fds, count, wait) < 0) return -1;
         const int ready = Report(s, fds, count);
-        if (ready > 0 || (timeout >= 0 && Clock::now() >= deadline)) return ready;
-        if (timeout == 0) return 0;
+        if (ready > 0 || wait == 0 || (timeout >= 0 && Clock::now() >= deadline)) return ready;
     }
 }
 

@@ -70,6 +70,9 @@ struct Faults {
     std::chrono::milliseconds firstFrameDelay{0};
     int interruptedCalls = 0; // the next ioctl calls and polls fail with EINTR, this many
     int spuriousWakeups = 0;  // polls that report POLLIN with nothing to dequeue (EAGAIN)
+    // poll returns at once with what is ready, as though its time had run out: for fuzzing,
+    // where no time may pass.
+    bool pollReturnsAtOnce = false;
 };
 
 struct CameraModel {
