@@ -174,7 +174,7 @@ struct SimulatedCameras::State {
         if (frameHook) frameHook(bytes);
         __u32 used = static_cast<__u32>(std::min(bytes.size(), b.memory.size()));
         if (d.model.faults.shortFrames.count(d.sequence)) used /= 2;
-        std::memcpy(b.memory.data(), bytes.data(), used);
+        if (used > 0) std::memcpy(b.memory.data(), bytes.data(), used);
         b.info.bytesused = used;
         b.info.sequence = d.sequence;
         b.info.flags =
