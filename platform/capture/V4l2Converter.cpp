@@ -143,6 +143,36 @@ bool V4l2Converter::Negotiate(const BITMAPINFOHEADER& wanted) {
     return true;
 }
 
+// The camera formats libv4lconvert decodes.
+bool V4l2Converter::CanConvertFrom(__u32 pixelformat) {
+    switch (pixelformat) {
+    case V4L2_PIX_FMT_YUYV:
+    case V4L2_PIX_FMT_YVYU:
+    case V4L2_PIX_FMT_UYVY:
+    case V4L2_PIX_FMT_NV12:
+    case V4L2_PIX_FMT_YUV420:
+    case V4L2_PIX_FMT_YVU420:
+    case V4L2_PIX_FMT_RGB24:
+    case V4L2_PIX_FMT_BGR24:
+    case V4L2_PIX_FMT_GREY:
+    case V4L2_PIX_FMT_MJPEG:
+    case V4L2_PIX_FMT_JPEG:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool V4l2Converter::NegotiateFrom(const BITMAPINFOHEADER& wanted, __u32 pixelformat) {
+    if (!CanConvertFrom(pixelformat) || !Negotiate(wanted)) return false;
+    v4l2_format source = DestinationFor(wanted);
+    source.fmt.pix.pixelformat = pixelformat;
+    source_ = source;
+    destination_.fmt.pix.width = source.fmt.pix.width;
+    destination_.fmt.pix.height = source.fmt.pix.height;
+    return true;
+}
+
 BITMAPINFOHEADER V4l2Converter::Output() const {
     BITMAPINFOHEADER header{};
     header.biSize = sizeof(BITMAPINFOHEADER);

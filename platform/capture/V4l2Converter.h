@@ -29,6 +29,11 @@ public:
     // header's size) can be made, and keeps the wanted one as the output. The camera may grant
     // another size: Output() tells. False when the camera has nothing to convert from.
     bool Negotiate(const BITMAPINFOHEADER& wanted);
+    // As Negotiate, with the camera sending `pixelformat` at the wanted size: the user's choice
+    // in the format dialog. False when that format cannot be converted.
+    bool NegotiateFrom(const BITMAPINFOHEADER& wanted, __u32 pixelformat);
+    // Whether frames of that camera format can be converted.
+    static bool CanConvertFrom(__u32 pixelformat);
     // The camera format to set on the device.
     const v4l2_format& Source() const { return source_; }
     // The format the device granted for Source(): its row stride and frame size are the ones

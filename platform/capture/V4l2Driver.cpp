@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "capture/V4l2Cameras.h"
+#include "capture/VideoFormatDialog.h"
 #include "kernel/KernelObject.h"
 #include "tessak/platform/kernel.h"
 
@@ -104,8 +105,10 @@ bool V4l2Driver::SetFormat(const BITMAPINFOHEADER& format) {
 
 // The camera is set to the source format the converter chose; a camera that then grants
 // something else is refused rather than converted wrongly.
-int V4l2Driver::ApplyFormat(const BITMAPINFOHEADER& format) {
-    if (!converter_->Negotiate(format)) return EINVAL;
+int V4l2Driver::ApplyFormat(const BITMAPINFOHEADER& format, std::optional<__u32> pixelformat) {
+    const bool negotiated = pixelformat ? converter_->NegotiateFrom(format, *pixelformat)
+                                        : converter_->Negotiate(format);
+    if (!negotiated) return EINVAL;
     v4l2_format source = converter_->Source();
     if (const int error = node_->Ioctl(VIDIOC_S_FMT, &source)) return error;
     const v4l2_pix_format& asked = converter_->Source().fmt.pix;
@@ -115,13 +118,40 @@ int V4l2Driver::ApplyFormat(const BITMAPINFOHEADER& format) {
     return granted && converter_->UseGranted(source) ? 0 : EINVAL;
 }
 
-// Asks the camera for the period; cameras round it to one of theirs, and those that cannot set
-// a period at all run at their own, taken here as 30 frames per second.
+void V4l2Driver::FormatDialog(HWND owner) {
+    std::vector<CameraFormat> convertible;
+    for (const CameraFormat& format : description_.formats)
+        if (V4l2Converter::CanConvertFrom(format.fourcc)) convertible.push_back(format);
+    const v4l2_pix_format& source = converter_->Source().fmt.pix;
+    const CameraChoice current{source.pixelformat, source.width, source.height,
+                               chosenInterval_.value_or(CameraInterval{})};
+    if (const auto choice = RunVideoFormatDialog(owner, convertible, current)) ApplyChoice(*choice);
+}
+
+// The camera takes the chosen format at the chosen size; where it cannot, it keeps the one it had.
+void V4l2Driver::ApplyChoice(const CameraChoice& choice) {
+    const BITMAPINFOHEADER previous = Format();
+    const __u32 previousSource = converter_->Source().fmt.pix.pixelformat;
+    BITMAPINFOHEADER wanted = previous;
+    wanted.biWidth = static_cast<LONG>(choice.width);
+    wanted.biHeight = static_cast<LONG>(choice.height);
+    if (ApplyFormat(wanted, choice.fourcc) != 0) {
+        ApplyFormat(previous, previousSource);
+        return;
+    }
+    if (choice.interval.numerator != 0) chosenInterval_ = choice.interval;
+}
+
+// Asks the camera for the period (the one chosen in the format dialog, else the requested
+// one); cameras round it to one of theirs, and those that cannot set a period at all run at
+// their own, taken here as 30 frames per second.
 std::chrono::microseconds V4l2Driver::GrantPeriod(DWORD microSecPerFrame) {
     v4l2_streamparm parm{};
     parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     const DWORD divisor = std::gcd(microSecPerFrame, DWORD{1000000});
     parm.parm.capture.timeperframe = {microSecPerFrame / divisor, 1000000 / divisor};
+    if (chosenInterval_)
+        parm.parm.capture.timeperframe = {chosenInterval_->numerator, chosenInterval_->denominator};
     node_->Ioctl(VIDIOC_S_PARM, &parm);
     const v4l2_fract granted = parm.parm.capture.timeperframe;
     if (node_->Ioctl(VIDIOC_G_PARM, &parm) != 0 || granted.denominator == 0) {

@@ -12,6 +12,7 @@
 #include "capture/FramePacer.h"
 #include "capture/V4l2Converter.h"
 #include "capture/V4l2Node.h"
+#include "capture/VideoFormatDialog.h"
 #include "tessak/platform/cameras.h"
 
 namespace tessak::platform {
@@ -39,9 +40,8 @@ public:
     const CameraInfo& Description() const { return description_; }
     BITMAPINFOHEADER Format() const override { return converter_->Output(); }
     bool SetFormat(const BITMAPINFOHEADER& format) override;
-    // A camera has no dialog of its own here: the format stays as it is (a program sets one
-    // with WM_CAP_SET_VIDEOFORMAT).
-    void FormatDialog(HWND) override {}
+    // The camera's formats, sizes and rates to choose from (tessak/platform/camera_dialog.h).
+    void FormatDialog(HWND owner) override;
     bool AcceptParameters(const CAPTUREPARMS&) override { return true; }
 
     bool StartStreaming(DWORD microSecPerFrame) override;
@@ -61,7 +61,10 @@ private:
                std::unique_ptr<V4l2Converter> converter);
     static CameraConnection Refuse(DWORD error, std::string failure);
     // 0, or the error that kept the camera from taking the format.
-    int ApplyFormat(const BITMAPINFOHEADER& format);
+    void ApplyChoice(const CameraChoice& choice);
+    // The camera format is the converter's choice unless one is given.
+    int ApplyFormat(const BITMAPINFOHEADER& format,
+                    std::optional<__u32> pixelformat = std::nullopt);
     std::chrono::microseconds GrantPeriod(DWORD microSecPerFrame);
     int MapBuffers();
     void UnmapBuffers();
@@ -81,6 +84,8 @@ private:
     std::unique_ptr<V4l2Node> node_;
     int wake_;
     CameraInfo description_;
+    // The frame period chosen in the format dialog, which the camera runs at from then on.
+    std::optional<CameraInterval> chosenInterval_;
     std::string name_;
     std::unique_ptr<V4l2Converter> converter_;
     std::vector<Mapping> mappings_;
