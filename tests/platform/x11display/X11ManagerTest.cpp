@@ -9,11 +9,16 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WindowManager.h"
 #include "X11DisplayFixture.h"
 #include "tessak/platform/windows.h"
+
+// After the test framework, whose names the X headers' macros would hide.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using tessak::testing::FindByName;
 
@@ -139,6 +144,40 @@ TEST_F(X11Manager, TheManagerFramesTheClientAreaAndClosesOnlyWindowsWithASystemM
         EXPECT_TRUE(IsWindowVisible(window));
         DestroyWindow(window);
     }
+}
+
+// A key typed on the keyboard (as the server's test extension types it) reaches the window the
+// manager gave the focus to.
+TEST_F(X11Manager, KeysTypedOnTheKeyboardReachTheFocusedWindow) {
+    HWND window =
+        CreateWindowExA(0, "X11ManagerTest", "keyboard", WS_POPUP | WS_CAPTION | WS_SYSMENU, 200,
+                        200, 160, 80, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+    backend->Sync();
+    const ::Window shown = FindByName(viewer, "keyboard");
+    ASSERT_NE(shown, 0u);
+    ASSERT_TRUE(
+        WaitFor(shown, [&] { return !ValuesOf(viewer, shown, "_NET_FRAME_EXTENTS").empty(); }));
+    XSetInputFocus(viewer, shown, RevertToParent, CurrentTime);
+    ASSERT_TRUE(WaitFor(shown, [&] {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(viewer, &focus, &revert);
+        return focus == shown;
+    }));
+    const KeyCode key = XKeysymToKeycode(viewer, XK_b);
+    XTestFakeKeyEvent(viewer, key, True, CurrentTime);
+    XTestFakeKeyEvent(viewer, key, False, CurrentTime);
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    WaitFor(shown, [&] {
+        MSG msg{};
+        while (PeekMessageA(&msg, window, WM_KEYDOWN, WM_CHAR, PM_REMOVE))
+            seen.emplace_back(msg.message, msg.wParam);
+        return seen.size() >= 3;
+    });
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{
+                        {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'}}));
+    DestroyWindow(window);
 }
 
 TEST_F(X11Manager, WindowsCarryTheProgramsNameAsTheirClass) {
