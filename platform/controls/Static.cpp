@@ -1,5 +1,7 @@
-// STATIC: text (left, centred, right; wrapped at words unless simple), filled rectangles and
-// one-pixel frames in black, grey or white, and the sunken edge of SS_SUNKEN round any of them.
+// STATIC: text (left, centred, right; wrapped at words unless simple), an icon, filled
+// rectangles and one-pixel frames in black, grey or white, and the sunken edge of SS_SUNKEN
+// round any of them.
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -56,6 +58,24 @@ void PaintText(HWND control, HDC dc, const RECT& area) {
     DrawControlText(dc, control, WindowTextOf(control), area, TextFormat(StyleOf(control)), ink);
 }
 
+// SS_ICON: the icon the text names ("#132", or a name) from the control's module, at the
+// top left, its transparent pixels showing the face.
+void PaintIcon(HWND control, HDC dc, const RECT& area) {
+    FillSystem(dc, area, COLOR_BTNFACE);
+    const std::string name = WindowTextOf(control);
+    const auto module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(control, GWLP_HINSTANCE));
+    const bool numbered = name.size() > 1 && name[0] == '#';
+    HICON icon =
+        LoadIconA(module, numbered ? MAKEINTRESOURCEA(std::atoi(name.c_str() + 1)) : name.c_str());
+    IconPixels pixels;
+    if (icon && GetIconPixels(icon, pixels))
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                if (pixels.IsOpaque(x, y))
+                    SetPixelV(dc, area.left + x, area.top + y, pixels.At(x, y));
+    if (icon) DestroyIcon(icon);
+}
+
 void Paint(HWND control) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(control, &paint);
@@ -69,6 +89,8 @@ void Paint(HWND control) {
         Outline(dc, area, *colour, *colour);
     } else if (colour) {
         FillSolid(dc, area, *colour);
+    } else if (type == SS_ICON) {
+        PaintIcon(control, dc, area);
     } else if (type == SS_ETCHEDFRAME) {
         FillSystem(dc, area, COLOR_BTNFACE);
         EtchedFrame(dc, area);
