@@ -32,6 +32,9 @@ public:
     // that drew is released, and for the whole surface after a resize (once WindowMoved has
     // told the new size).
     virtual void SurfaceChanged(HWND window, const Surface& surface, const RECT& area) = 0;
+    // Whether the back end shows pixels at all; one that does not is told of no pixel changes,
+    // so that nothing composes a picture for it.
+    virtual bool ShowsPixels() const { return true; }
 };
 
 // Shows nothing; every notification is accepted and forgotten.
@@ -43,6 +46,7 @@ public:
     void WindowShown(HWND, bool) override {}
     void WindowCaptioned(HWND, const std::string&) override {}
     void SurfaceChanged(HWND, const Surface&, const RECT&) override {}
+    bool ShowsPixels() const override { return false; }
 };
 
 // A back end that may serve: returns null when it cannot (no display, say).

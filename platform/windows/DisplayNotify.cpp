@@ -91,6 +91,8 @@ void NotifyDestroyed(HWND window) {
 }
 
 void NotifySurfaceChanged(HWND window, const RECT& area) {
+    const std::shared_ptr<DisplayBackend> backend = CurrentDisplayBackend();
+    if (!backend->ShowsPixels()) return;
     const auto place = PlaceInTopLevel(window);
     if (!place) return;
     std::shared_ptr<Window> top;
@@ -106,9 +108,9 @@ void NotifySurfaceChanged(HWND window, const RECT& area) {
                      area.right + place->origin.x, area.bottom + place->origin.y};
     // A window without children shows its own surface, which is the owning (calling) thread's.
     if (place->topLevel == window && !HasVisibleChildren(window))
-        return CurrentDisplayBackend()->SurfaceChanged(window, top->surface, shown);
+        return backend->SurfaceChanged(window, top->surface, shown);
     if (auto image = ComposedImage(place->topLevel))
-        CurrentDisplayBackend()->SurfaceChanged(place->topLevel, *image, shown);
+        backend->SurfaceChanged(place->topLevel, *image, shown);
 }
 
 } // namespace tessak::platform
