@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <numbers>
 
 #include "audio/BoundedRecord.h"
+#include "audio/SharedRecord.h"
 #include "audio/WaveDriver.h"
 
 namespace tessak::platform {
@@ -29,20 +31,23 @@ struct VirtualWaveDevice::State {
     struct Fault {
         MMRESULT result = MMSYSERR_NOERROR;
         unsigned after = 0;
-        bool armed = false;
     } faults[5];
-    BoundedRecord<WaveRequest> requests;
+    // Bit 1 << operation is set while a failure of that operation is injected, so a request
+    // with none to apply takes no lock.
+    std::atomic<unsigned> armed{0};
+    SharedRecord<WaveRequest> requests; // added to without the mutex
     BoundedRecord<std::int16_t> played;
-    bool unplugged = false;
+    std::atomic<bool> unplugged{false};
     Wakeup released; // signalled while releases are pending
     Wakeup gone;     // signalled once unplugged
     unsigned releases = 0;
 
+    static unsigned Bit(WaveOperation operation) { return 1u << static_cast<int>(operation); }
+
     // Records the request and decides its outcome. A request the device refuses by itself (a
     // rate it does not take) keeps that result, and uses up no count of an injected failure.
     MMRESULT Admit(WaveRequest request) {
-        std::lock_guard lock(mutex);
-        if (unplugged)
+        if (Unplugged())
             request.result = MMSYSERR_NODRIVER;
         else if (request.result == MMSYSERR_NOERROR)
             request.result = InjectedOutcome(request.operation);
@@ -51,8 +56,10 @@ struct VirtualWaveDevice::State {
     }
 
     MMRESULT InjectedOutcome(WaveOperation operation) {
+        if (!(armed.load(std::memory_order_acquire) & Bit(operation))) return MMSYSERR_NOERROR;
+        std::lock_guard lock(mutex);
+        if (!(armed.load(std::memory_order_relaxed) & Bit(operation))) return MMSYSERR_NOERROR;
         Fault& fault = faults[static_cast<int>(operation)];
-        if (!fault.armed) return MMSYSERR_NOERROR;
         if (fault.after > 0) {
             --fault.after;
             return MMSYSERR_NOERROR;
@@ -60,10 +67,17 @@ struct VirtualWaveDevice::State {
         return fault.result;
     }
 
-    bool Unplugged() const {
-        std::lock_guard lock(mutex);
-        return unplugged;
+    // Under the mutex.
+    void Arm(WaveOperation operation, Fault fault) {
+        faults[static_cast<int>(operation)] = fault;
+        armed.fetch_or(Bit(operation), std::memory_order_release);
     }
+    void Disarm(WaveOperation operation) {
+        armed.fetch_and(~Bit(operation), std::memory_order_release);
+        faults[static_cast<int>(operation)] = {};
+    }
+
+    bool Unplugged() const { return unplugged.load(std::memory_order_acquire); }
 
     void Hold(int change) {
         std::lock_guard lock(mutex);
@@ -84,12 +98,12 @@ using State = VirtualWaveDevice::State;
 
 void VirtualWaveDevice::Fail(WaveOperation operation, MMRESULT result, unsigned after) {
     std::lock_guard lock(state_->mutex);
-    state_->faults[static_cast<int>(operation)] = {result, after, true};
+    state_->Arm(operation, {result, after});
 }
 
 void VirtualWaveDevice::Heal(WaveOperation operation) {
     std::lock_guard lock(state_->mutex);
-    state_->faults[static_cast<int>(operation)] = {};
+    state_->Disarm(operation);
 }
 
 void VirtualWaveDevice::Release(unsigned buffers) {
@@ -100,7 +114,7 @@ void VirtualWaveDevice::Release(unsigned buffers) {
 
 void VirtualWaveDevice::Unplug() {
     std::lock_guard lock(state_->mutex);
-    state_->unplugged = true;
+    state_->unplugged.store(true, std::memory_order_release);
     state_->gone.Signal();
 }
 
@@ -117,12 +131,10 @@ bool VirtualWaveDevice::WaitUntilHeld(DWORD ms) const {
 }
 
 std::vector<WaveRequest> VirtualWaveDevice::Requests() const {
-    std::lock_guard lock(state_->mutex);
     return state_->requests.Kept();
 }
 
 std::uint64_t VirtualWaveDevice::RequestCount() const {
-    std::lock_guard lock(state_->mutex);
     return state_->requests.Total();
 }
 

@@ -1,6 +1,8 @@
 #include "audio/WaveQueue.h"
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace tessak::platform {
 
@@ -12,6 +14,19 @@ DWORD LoadFlags(const WAVEHDR& header) {
 void StoreFlags(WAVEHDR& header, DWORD flags) {
     std::atomic_ref<DWORD>(header.dwFlags).store(flags, std::memory_order_release);
 }
+
+class WaveQueue::UnlockedCall {
+public:
+    explicit UnlockedCall(WaveQueue& owner) : owner_(owner) {
+        owner_.unlockedCalls_.fetch_add(1, std::memory_order_seq_cst);
+    }
+    ~UnlockedCall() { owner_.unlockedCalls_.fetch_sub(1, std::memory_order_release); }
+    UnlockedCall(const UnlockedCall&) = delete;
+    UnlockedCall& operator=(const UnlockedCall&) = delete;
+
+private:
+    WaveQueue& owner_;
+};
 
 WaveQueue::WaveQueue(WaveDirection direction, std::unique_ptr<WaveStream> stream,
                      WaveCallback callback)
@@ -34,7 +49,7 @@ UINT WaveQueue::DoneMessage() const {
 }
 
 MMRESULT WaveQueue::Prepare(WAVEHDR& header) {
-    std::lock_guard lock(mutex_);
+    const UnlockedCall call(*this);
     if (Closed()) return MMSYSERR_INVALHANDLE;
     if (lost_) return MMSYSERR_NODRIVER;
     const DWORD flags = LoadFlags(header);
@@ -54,22 +69,42 @@ MMRESULT WaveQueue::Unprepare(WAVEHDR& header) {
 }
 
 MMRESULT WaveQueue::Add(WAVEHDR& header) {
-    std::lock_guard lock(mutex_);
-    if (Closed()) return MMSYSERR_INVALHANDLE;
-    const DWORD flags = LoadFlags(header);
-    if (!(flags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
-    if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-    if (lost_) return MMSYSERR_NODRIVER;
-    const auto operation =
-        direction_ == WaveDirection::Input ? WaveOperation::Add : WaveOperation::Write;
-    if (MMRESULT refused = stream_->Admit(operation, header)) return refused;
-    if (direction_ == WaveDirection::Input) header.dwBytesRecorded = 0;
-    StoreFlags(header, (flags & ~WHDR_DONE) | WHDR_INQUEUE);
-    const bool wasReady = Ready();
-    queue_.push_back(&header);
-    // Only the device thread waits for the queue, and only while it is not ready.
-    if (!wasReady && Ready()) changed_.notify_all();
+    {
+        const UnlockedCall call(*this);
+        if (Closed()) return MMSYSERR_INVALHANDLE;
+        const DWORD flags = LoadFlags(header);
+        if (!(flags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
+        if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+        if (lost_) return MMSYSERR_NODRIVER;
+        const auto operation =
+            direction_ == WaveDirection::Input ? WaveOperation::Add : WaveOperation::Write;
+        if (MMRESULT refused = stream_->Admit(operation, header)) return refused;
+        if (direction_ == WaveDirection::Input) header.dwBytesRecorded = 0;
+        StoreFlags(header, (flags & ~WHDR_DONE) | WHDR_INQUEUE);
+        header.lpNext = arrivals_.load(std::memory_order_relaxed);
+        while (
+            !arrivals_.compare_exchange_weak(header.lpNext, &header, std::memory_order_seq_cst)) {
+        }
+    }
+    // Either the device thread takes the arrival when it next looks, or it has said it waits
+    // (or the device was lost) before this looks: the seq_cst order rules out neither seeing.
+    if (idle_.load(std::memory_order_seq_cst) || lost_.load(std::memory_order_seq_cst))
+        WakeForArrival();
     return MMSYSERR_NOERROR;
+}
+
+void WaveQueue::WakeForArrival() {
+    std::lock_guard lock(mutex_);
+    if (lost_) ReturnAll(); // the device thread returned what it had before this arrived
+    changed_.notify_all();
+}
+
+void WaveQueue::TakeArrivals() {
+    WAVEHDR* newest = arrivals_.exchange(nullptr, std::memory_order_seq_cst);
+    const std::size_t end = queue_.size();
+    for (; newest; newest = newest->lpNext)
+        queue_.push_back(newest);
+    std::reverse(queue_.begin() + static_cast<std::ptrdiff_t>(end), queue_.end());
 }
 
 MMRESULT WaveQueue::Start() {
@@ -111,8 +146,14 @@ MMRESULT WaveQueue::Close() {
     {
         std::lock_guard lock(mutex_);
         if (Closed()) return MMSYSERR_INVALHANDLE;
-        if (!queue_.empty()) return WAVERR_STILLPLAYING;
-        closed_.store(true, std::memory_order_release);
+        // Refuse new unlocked calls, let those under way finish, then look at what is queued.
+        closed_.store(true, std::memory_order_seq_cst);
+        WaitForUnlockedCalls();
+        TakeArrivals();
+        if (!queue_.empty()) {
+            closed_.store(false, std::memory_order_seq_cst);
+            return WAVERR_STILLPLAYING;
+        }
     }
     ReleaseDevice();
     callback_.Notify(direction_ == WaveDirection::Input ? MM_WIM_CLOSE : MM_WOM_CLOSE, self_,
@@ -133,7 +174,14 @@ void WaveQueue::Abandon() {
 void WaveQueue::ReleaseDevice() {
     EndThread();
     std::lock_guard lock(mutex_);
+    WaitForUnlockedCalls();
     stream_.reset();
+}
+
+// An unlocked call that began before the queue was closed ends within a few instructions.
+void WaveQueue::WaitForUnlockedCalls() const {
+    while (unlockedCalls_.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
 }
 
 void WaveQueue::Interrupt(std::unique_lock<std::mutex>& lock) {
@@ -161,10 +209,23 @@ bool WaveQueue::Ready() const {
     return running_ && interrupting_ == 0 && !lost_ && !queue_.empty();
 }
 
+// Says it waits before it looks at the arrivals a last time, so an Add either is seen or sees
+// that it must wake the thread.
+bool WaveQueue::ReadyOrClosing() {
+    TakeArrivals();
+    if (closing_ || Ready()) return true;
+    idle_.store(true, std::memory_order_seq_cst);
+    TakeArrivals();
+    const bool ready = closing_ || Ready();
+    if (ready) idle_.store(false, std::memory_order_relaxed);
+    return ready;
+}
+
 void WaveQueue::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return closing_ || Ready(); });
+        changed_.wait(lock, [this] { return ReadyOrClosing(); });
+        idle_.store(false, std::memory_order_relaxed);
         if (closing_) return;
         WAVEHDR& head = *queue_.front();
         // Devices move whole 16-bit samples; an odd last byte is never filled or played.
@@ -184,7 +245,7 @@ void WaveQueue::MoveIntoHead(std::unique_lock<std::mutex>& lock, WAVEHDR& head, 
     changed_.notify_all();
     headBytes_ += static_cast<DWORD>(moved.samples * 2);
     if (moved.status == TransferStatus::Lost) {
-        lost_ = true;
+        lost_.store(true, std::memory_order_seq_cst);
         ReturnAll();
     }
 }
@@ -201,6 +262,7 @@ void WaveQueue::CompleteHead() {
 }
 
 void WaveQueue::ReturnAll() {
+    TakeArrivals();
     while (!queue_.empty())
         CompleteHead();
 }

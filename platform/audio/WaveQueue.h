@@ -22,6 +22,12 @@ void StoreFlags(WAVEHDR& header, DWORD flags);
 // Once closed (Close, or Abandon when its handle is dropped otherwise) a queue has let go of its
 // device and thread, and refuses every call with MMSYSERR_INVALHANDLE, so a caller still holding
 // it after the handle is gone is answered as for a stale handle.
+//
+// A block's round trip takes no lock while the device thread has work: Prepare touches only the
+// header and the device's admission, and Add pushes the header onto a list of arrivals (linked
+// through lpNext) that the device thread takes over under the mutex when it next looks at the
+// queue. Add takes the mutex only to wake a device thread that ran out of buffers, or to return
+// the header of a device that was lost meanwhile.
 class WaveQueue final {
 public:
     WaveQueue(WaveDirection direction, std::unique_ptr<WaveStream> stream, WaveCallback callback);
@@ -48,8 +54,16 @@ public:
     bool Closed() const { return closed_.load(std::memory_order_acquire); }
 
 private:
+    // Counts a call that runs without the mutex, so the device is not released under it.
+    class UnlockedCall;
+
     void Run();
+    bool ReadyOrClosing();
     bool Ready() const;
+    // Moves the arrivals, in the order they were added, behind the queued headers. Under the
+    // mutex.
+    void TakeArrivals();
+    void WakeForArrival();
     // Stops the device thread's transfer and waits until it is out of it.
     void Interrupt(std::unique_lock<std::mutex>& lock);
     void Resume();
@@ -58,6 +72,7 @@ private:
     void ReturnAll();
     void EndThread();
     void ReleaseDevice();
+    void WaitForUnlockedCalls() const;
     UINT DoneMessage() const;
 
     const WaveDirection direction_;
@@ -71,10 +86,13 @@ private:
     DWORD headBytes_ = 0; // bytes of the first queued header already filled or played
     bool running_;        // input: between waveInStart and waveInStop/Reset; output: always
     int interrupting_ = 0;
-    bool busy_ = false; // the device thread is inside a transfer
-    bool lost_ = false;
+    bool busy_ = false;              // the device thread is inside a transfer
+    std::atomic<bool> lost_ = false; // written under the mutex, read also without it
     bool closing_ = false;
-    std::atomic<bool> closed_ = false; // written under the mutex, read also without it
+    std::atomic<bool> closed_ = false;         // written under the mutex, read also without it
+    std::atomic<WAVEHDR*> arrivals_ = nullptr; // added, not yet taken over; newest first
+    std::atomic<bool> idle_ = false;           // the device thread waits for an arrival
+    std::atomic<int> unlockedCalls_ = 0;
     Wakeup wakeup_;
     std::thread thread_;
 };

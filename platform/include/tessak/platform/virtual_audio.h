@@ -52,7 +52,7 @@ struct VirtualWaveConfig {
     WavePacing pacing = WavePacing::Immediate;
     // The record keeps only the latest this many requests and, of an output device, the latest
     // this many played samples (the default is over eight minutes at 8000 samples/s), so a
-    // device that runs for hours holds at most about 2 MiB of requests and 8 MiB of samples.
+    // device that runs for hours holds at most about 2.5 MiB of requests and 8 MiB of samples.
     // The totals (RequestCount, PlayedCount) count everything, kept or not.
     std::size_t keptRequests = 65536;
     std::size_t keptSamples = std::size_t{1} << 22;
