@@ -1,6 +1,7 @@
 // The ALSA driver: the system's PCM devices, opened non-blocking and served by poll.
 #include <alsa/asoundlib.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -129,6 +130,29 @@ int Configure(snd_pcm_t* pcm, DWORD rate) {
     return snd_pcm_prepare(pcm);
 }
 
+// ALSA's file plugin opens the file it writes when the device is configured, and carries on
+// without it when that fails: the samples then go nowhere, and only some later write reports an
+// error. The device's description names every such file; one that does not exist once the
+// device is configured could not be made, and the device is refused at once. (A "|command"
+// output is a pipe the plugin starts, not a file.)
+int CheckOutputFiles(snd_pcm_t* pcm) {
+    snd_output_t* out = nullptr;
+    if (snd_output_buffer_open(&out) < 0) return 0;
+    snd_pcm_dump(pcm, out);
+    char* text = nullptr;
+    const std::string_view dump(text, snd_output_buffer_string(out, &text));
+    constexpr std::string_view marker = "File PCM (file=";
+    int error = 0;
+    for (auto at = dump.find(marker); at != dump.npos && !error; at = dump.find(marker, at + 1)) {
+        const auto start = at + marker.size();
+        const auto line = dump.substr(start, dump.find('\n', start) - start);
+        const std::string path(line.substr(0, line.rfind(')')));
+        if (!path.empty() && path[0] != '|' && access(path.c_str(), W_OK) != 0) error = -errno;
+    }
+    snd_output_close(out);
+    return error;
+}
+
 class AlsaDevice : public WaveDevice {
 public:
     AlsaDevice(WaveDirection direction, std::string pcm, std::string name)
@@ -143,7 +167,9 @@ public:
         snd_pcm_t* pcm = nullptr;
         int error = snd_pcm_open(&pcm, pcm_.c_str(), StreamOf(direction_), SND_PCM_NONBLOCK);
         if (error < 0) return ResultOf(error);
-        if ((error = Configure(pcm, request.rate)) < 0 || request.queryOnly) {
+        if ((error = Configure(pcm, request.rate)) == 0 && direction_ == WaveDirection::Output)
+            error = CheckOutputFiles(pcm);
+        if (error < 0 || request.queryOnly) {
             snd_pcm_close(pcm);
             return ResultOf(error);
         }

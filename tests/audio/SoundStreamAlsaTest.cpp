@@ -63,4 +63,32 @@ TEST_F(SoundStreamAlsa, PlayedSamplesReachTheOutputFile) {
     EXPECT_EQ(devices_.Played(), expected);
 }
 
+// A playback device that cannot write its file (its folder is missing) is refused at the first
+// Play, with the box, the state and the texts of a device that does not open.
+class SoundStreamAlsaUnwritable : public SoundStreamTest {
+protected:
+    void SetUp() override {
+        SoundStreamTest::SetUp();
+        if (IsSkipped()) return;
+        SetWaveDeviceOrder(WaveDeviceOrder::RealThenVirtual);
+    }
+    wavetest::AlsaFileDevices devices_{Known(100), "", "missing"};
+};
+
+TEST_F(SoundStreamAlsaUnwritable, APlaybackThatCannotWriteFailsAtTheFirstPlay) {
+    Register(listener_, 160);
+    std::vector<float> samples(4000, 0.25f);
+    stream_->Play(samples.data(), 4000, 8000);
+    EXPECT_EQ(stream_->m_state, 1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(MMSYSERR_NODRIVER)});
+    const auto texts = listener_.Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Unable to open output device.\n");
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        std::string("WaveOut: Trying ") + wavetest::AlsaFileDevices::kPlaybackName +
+                            "..."),
+              texts.end())
+        << testing::PrintToString(texts);
+}
+
 } // namespace

@@ -21,9 +21,11 @@ public:
     static constexpr const char* kCaptureName = "Tessak file capture";
     static constexpr const char* kPlaybackName = "Tessak file playback";
 
-    // `more` is appended to the configuration: further devices of a test's own.
+    // `more` is appended to the configuration: further devices of a test's own. The playback
+    // device writes out.raw in `playbackFolder` under the configuration's folder (a folder that
+    // is not made, for a device that cannot write its file).
     explicit AlsaFileDevices(const std::vector<std::int16_t>& captured,
-                             const std::string& more = "") {
+                             const std::string& more = "", const std::string& playbackFolder = "") {
         char pattern[] = "/tmp/tessak-alsa-XXXXXX";
         dir_ = mkdtemp(pattern);
         std::ofstream(dir_ / "in.raw", std::ios::binary)
@@ -31,7 +33,8 @@ public:
                    static_cast<std::streamsize>(captured.size() * 2));
         std::ofstream(dir_ / "asound.conf")
             << Device("tessak_capture", kCaptureName, "/dev/null", dir_ / "in.raw")
-            << Device("tessak_playback", kPlaybackName, dir_ / "out.raw", "") << more;
+            << Device("tessak_playback", kPlaybackName, dir_ / playbackFolder / "out.raw", "")
+            << more;
         setenv("ALSA_CONFIG_PATH", (dir_ / "asound.conf").c_str(), 1);
     }
     ~AlsaFileDevices() { std::filesystem::remove_all(dir_); }
