@@ -3,12 +3,13 @@
 # random length started and stopped again, a block played and a file replayed between them,
 # every captured block checked. Prints the process's memory at the start, each minute and at the
 # end; fails when a block was wrong or a recording stalled.
-#   scripts/soak-audio.sh [SECONDS]
+#   scripts/soak-audio.sh [SECONDS]        (TESSAK_SOAK_BUILD names the build folder, default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
+build=${TESSAK_SOAK_BUILD:-build}
 
 scripts/setup.sh
-cmake -S . -B build -DTESSAK_BUILD_TESTS=ON >/dev/null
-cmake --build build -j"${TESSAK_JOBS:-$(nproc)}" --target sound_stream_soak >/dev/null
-build/tests/audio/sound_stream_soak "$seconds"
+cmake -S . -B "$build" -DTESSAK_BUILD_TESTS=ON >/dev/null
+cmake --build "$build" -j"${TESSAK_JOBS:-$(nproc)}" --target sound_stream_soak >/dev/null
+"$build"/tests/audio/sound_stream_soak "$seconds"
