@@ -91,7 +91,9 @@ struct Mag {
     }
 };
 
-// The loop a client writes on the bytes themselves: a pointer walking each interior row.
+// The same loop on the bytes themselves, as the image's own tests' clients wrote it before the
+// members existed: the centre's channel byte from the row and column, then the stencil on it.
+// Only the addressing differs from the member loop.
 template <typename Stencil, int Channel>
 void RawLoop(benchmark::State& state) {
     using Result = decltype(Stencil::At(nullptr, 0));
@@ -102,11 +104,9 @@ void RawLoop(benchmark::State& state) {
     std::vector<Result> out(std::size_t(w) * h);
     for (auto _ : state) {
         Result* o = out.data();
-        for (int y = 1; y < h - 1; ++y) {
-            const std::uint8_t* p = base + y * row + 3;
-            for (int x = 1; x < w - 1; ++x, p += 3)
-                *o++ = Stencil::At(p, row);
-        }
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x)
+                *o++ = Stencil::At(base + (y * row + x * 3), row);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -132,11 +132,9 @@ void BM_GLapSum_RawPointer(benchmark::State& state) {
     const std::ptrdiff_t row = std::ptrdiff_t(w) * 3;
     for (auto _ : state) {
         int sum = 0;
-        for (int y = 1; y < h - 1; ++y) {
-            const std::uint8_t* p = base + y * row + 3;
-            for (int x = 1; x < w - 1; ++x, p += 3)
-                sum += std::abs(Lap::At(p, row));
-        }
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x)
+                sum += std::abs(Lap::At(base + (y * row + x * 3), row));
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kInteriorPixels);
