@@ -14,12 +14,6 @@ namespace {
 
 const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
 
-bool WindowExists(HWND window) {
-    tp::WindowTable& table = tp::Windows();
-    std::lock_guard lock(table.Mutex());
-    return table.Find(window) != nullptr;
-}
-
 // A window filter must be null, -1, or a window of the calling thread.
 bool ValidFilter(HWND window) {
     if (!window || window == kThreadMessagesOnly) return true;
@@ -30,11 +24,8 @@ bool ValidFilter(HWND window) {
 }
 
 std::optional<MSG> PaintMessage(tp::MessageQueue& queue, const tp::MessageFilter& filter) {
+    // The queue forgets a window's painting as the window goes.
     for (HWND window : queue.WindowsToPaint()) {
-        if (!WindowExists(window)) {
-            queue.PaintDone(window);
-            continue;
-        }
         MSG msg{window, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
         if (filter.Matches(msg)) return msg;
     }
@@ -45,7 +36,7 @@ std::optional<MSG> PaintMessage(tp::MessageQueue& queue, const tp::MessageFilter
 // quit request, painting, then timers.
 std::optional<MSG> LookOnce(tp::MessageQueue& queue, const tp::MessageFilter& filter, bool remove) {
     tp::ServeSentMessages(queue);
-    if (auto posted = queue.TakePosted(filter, remove, WindowExists)) {
+    if (auto posted = queue.TakePosted(filter, remove)) {
         if (remove) tp::RouteInput(*posted);
         return posted;
     }

@@ -27,6 +27,7 @@ bool MessageQueue::Post(const MSG& msg) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return false;
     }
+    if (!KnowsLocked(msg.hwnd)) return false;
     if (posted_.size() >= kPostedLimit) {
         SetLastError(ERROR_NOT_ENOUGH_QUOTA);
         return false;
@@ -38,17 +39,34 @@ bool MessageQueue::Post(const MSG& msg) {
 
 bool MessageQueue::Send(std::shared_ptr<SentMessage> message) {
     std::lock_guard lock(mutex_);
-    if (ended_) return false;
+    if (ended_) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    if (!KnowsLocked(message->window)) return false;
     sent_.push_back(std::move(message));
     sentSignal_.Set();
     arrival_.Set();
     return true;
 }
 
+bool MessageQueue::KnowsLocked(HWND window) const {
+    if (!window || windows_.contains(window)) return true;
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+}
+
+void MessageQueue::AdoptWindow(HWND window) {
+    std::lock_guard lock(mutex_);
+    windows_.insert(window);
+}
+
 void MessageQueue::ForgetWindow(HWND window) {
     std::vector<std::shared_ptr<SentMessage>> cancelled;
     {
         std::lock_guard lock(mutex_);
+        windows_.erase(window);
+        std::erase(toPaint_, window);
         std::erase_if(posted_, [window](const MSG& msg) { return msg.hwnd == window; });
         auto addressed = [window](const auto& sent) { return sent->window == window; };
         std::copy_if(sent_.begin(), sent_.end(), std::back_inserter(cancelled), addressed);
@@ -68,22 +86,14 @@ std::shared_ptr<SentMessage> MessageQueue::TakeSent() {
     return message;
 }
 
-std::optional<MSG> MessageQueue::TakePosted(const MessageFilter& filter, bool remove,
-                                            const std::function<bool(HWND)>& alive) {
+std::optional<MSG> MessageQueue::TakePosted(const MessageFilter& filter, bool remove) {
     std::lock_guard lock(mutex_);
-    for (auto it = posted_.begin(); it != posted_.end();) {
-        if (it->hwnd && !alive(it->hwnd)) {
-            it = posted_.erase(it);
-            continue;
-        }
-        if (filter.Matches(*it)) {
-            MSG msg = *it;
-            if (remove) posted_.erase(it);
-            return msg;
-        }
-        ++it;
-    }
-    return std::nullopt;
+    auto found = std::find_if(posted_.begin(), posted_.end(),
+                              [&](const MSG& msg) { return filter.Matches(msg); });
+    if (found == posted_.end()) return std::nullopt;
+    MSG msg = *found;
+    if (remove) posted_.erase(found);
+    return msg;
 }
 
 void MessageQueue::PostQuit(int exitCode) {
@@ -101,6 +111,7 @@ std::optional<int> MessageQueue::TakeQuit(bool remove) {
 
 void MessageQueue::NeedPaint(HWND window) {
     std::lock_guard lock(mutex_);
+    if (!windows_.contains(window)) return;
     if (std::find(toPaint_.begin(), toPaint_.end(), window) == toPaint_.end())
         toPaint_.push_back(window);
     arrival_.Set();
@@ -121,6 +132,7 @@ void MessageQueue::End() {
     {
         std::lock_guard lock(mutex_);
         ended_ = true;
+        windows_.clear();
         waiting.swap(sent_);
         posted_.clear();
         sentSignal_.Clear();

@@ -1,9 +1,12 @@
 // One thread's message queue: posted messages in order, messages sent from other threads, the
 // quit request and the windows waiting to be painted.
 //
-// Any thread may post or send to a queue; only its thread takes messages out. The queue ends
-// with its thread: from then on posts and sends are refused, and sends still waiting are
-// answered with 0, so no sender waits for a thread that is gone.
+// Any thread may post or send to a queue; only its thread takes messages out. The queue knows
+// the windows of its thread and takes messages only for those: a window is forgotten under the
+// queue's own lock, so a post or send racing with the window's end is either taken before it
+// (and answered or dropped by the forgetting) or refused, never left waiting for a later look.
+// The queue ends with its thread: from then on posts and sends are refused, and sends still
+// waiting are answered with 0, so no sender waits for a thread that is gone.
 #pragma once
 
 #include <deque>
@@ -11,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "kernel/Event.h"
@@ -54,21 +58,24 @@ public:
     // make its posters exhaust memory.
     static constexpr std::size_t kPostedLimit = 10000;
 
-    // From any thread. False once the queue has ended (ERROR_INVALID_THREAD_ID) or is full
-    // (ERROR_NOT_ENOUGH_QUOTA).
+    // From any thread. False once the queue has ended (ERROR_INVALID_THREAD_ID), is full
+    // (ERROR_NOT_ENOUGH_QUOTA), or does not know the message's window
+    // (ERROR_INVALID_WINDOW_HANDLE).
     bool Post(const MSG& msg);
     bool Send(std::shared_ptr<SentMessage> message);
-    // Answers 0 to every waiting send addressed to the window, and drops what was posted to it.
+    // A new window of the queue's thread, before any other thread can find it.
+    void AdoptWindow(HWND window);
+    // Refuses the window's messages from now on: answers 0 to every waiting send addressed to it
+    // and drops what was posted to it and its painting.
     void ForgetWindow(HWND window);
 
     // From the owning thread.
     std::shared_ptr<SentMessage> TakeSent();
-    // The first posted message the filter takes whose window `alive` accepts (messages for
-    // windows it rejects are dropped on the way); removed only when asked.
-    std::optional<MSG> TakePosted(const MessageFilter& filter, bool remove,
-                                  const std::function<bool(HWND)>& alive);
+    // The first posted message the filter takes; removed only when asked.
+    std::optional<MSG> TakePosted(const MessageFilter& filter, bool remove);
     void PostQuit(int exitCode);
     std::optional<int> TakeQuit(bool remove);
+    // Ignored for a window the queue does not know.
     void NeedPaint(HWND window);
     void PaintDone(HWND window);
     std::vector<HWND> WindowsToPaint();
@@ -82,9 +89,14 @@ public:
     void End();
 
 private:
+    // Whether a message for the window (null: the thread itself) may be taken; sets the error
+    // when not.
+    bool KnowsLocked(HWND window) const;
+
     const DWORD threadId_;
     std::mutex mutex_;
     bool ended_ = false;
+    std::unordered_set<HWND> windows_;
     std::deque<MSG> posted_;
     std::deque<std::shared_ptr<SentMessage>> sent_;
     std::optional<int> quit_;

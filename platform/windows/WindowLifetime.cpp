@@ -53,6 +53,7 @@ HWND Register(std::shared_ptr<Window> window) {
     std::lock_guard lock(table.Mutex());
     Window& added = *window;
     const HWND handle = table.Add(std::move(window));
+    added.queue->AdoptWindow(handle);
     PlaceJoiningWindowLocked(table, added);
     return handle;
 }
@@ -139,7 +140,6 @@ void Retire(HWND handle) {
         announced = RetireLocked(table, *window);
     }
     window->queue->ForgetWindow(handle);
-    window->queue->PaintDone(handle);
     window->queue->Timers().KillAllOf(handle);
     if (announced) NotifyDestroyed(handle);
 }

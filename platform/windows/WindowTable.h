@@ -1,8 +1,8 @@
 // Every window of the process, their z-order and the active window.
 //
 // One lock guards the table and every window's shared fields (see Window.h). No window
-// procedure, back end or queue function is ever called while holding it; a queue's own lock may
-// be held when taking it, never the other way round.
+// procedure or back end is ever called while holding it; a queue's own lock may be taken while
+// holding it (a new window joins its queue as it joins the table), never the other way round.
 #pragma once
 
 #include <memory>

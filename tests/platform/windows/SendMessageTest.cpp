@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
 
 #include "TestWindow.h"
 
@@ -182,6 +187,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, PendingSend,
                          ::testing::Values(PendingSendCase{"WindowDestroyed", true},
                                            PendingSendCase{"ThreadEnded", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The owner destroys its window at a random moment of another thread's send to it and then looks
+// at its queue no more: every send must come back a bounded moment after the destroy (not at the
+// owner's next look), whichever step of the send the destroy meets. The bound is generous, for
+// loaded machines and sanitizers; a correct send returns within microseconds.
+TEST(SendMessage, ADestroyDuringTheSendNeverHoldsTheSenderUp) {
+    constexpr int kRounds = 3000;
+    constexpr auto kBound = std::chrono::seconds(2);
+    using Clock = std::chrono::steady_clock;
+    Handler handler;
+    std::atomic<HWND> window{nullptr};
+    std::atomic<Clock::rep> returnedAt{0};
+    std::atomic<int> started{-1};
+    HANDLE returned = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    PlatformThread sender([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            // Spins for its round rather than sleeping, so the send starts within a moment of the
+            // window, where the destroy's random delay can meet each step of it.
+            while (started.load() < round)
+                std::this_thread::yield();
+            SendMessageA(window, kAsk, 0, 0);
+            returnedAt = Clock::now().time_since_epoch().count();
+            SetEvent(returned);
+        }
+    });
+    std::minstd_rand random(16);
+    std::uniform_int_distribution<int> delayNs(0, 4000);
+    Clock::duration longest{};
+    int late = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        window = CreateTestWindow(&handler);
+        started = round;
+        const auto destroyAt = Clock::now() + std::chrono::nanoseconds(delayNs(random));
+        while (Clock::now() < destroyAt) {
+        }
+        DestroyWindow(window);
+        const auto destroyed = Clock::now();
+        if (WaitForSingleObject(returned, kBound.count() * 1000) != WAIT_OBJECT_0) {
+            ++late;
+            // Serves the stuck send so that the sender, and the test, go on.
+            WaitForSingleObjectServingSends(returned, 10000);
+        }
+        const Clock::time_point back{Clock::duration(returnedAt.load())};
+        longest = std::max(longest, back - destroyed);
+    }
+    EXPECT_TRUE(sender.Join());
+    EXPECT_EQ(late, 0) << "of " << kRounds << " rounds";
+    EXPECT_LT(longest, kBound);
+    EXPECT_FALSE(handler.Saw(kAsk));
+    std::printf("longest send after the destroy: %.1f us over %d rounds\n",
+                std::chrono::duration<double, std::micro>(longest).count(), kRounds);
+    CloseHandle(returned);
+}
 
 TEST(SendMessage, WaitServingSendsHandlesSendsButNotPosts) {
     TestEvent release;
