@@ -3,13 +3,16 @@
 #include <memory>
 #include <vector>
 
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/kernel.h"
 
 using tessak::platform::Event;
 
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR) {
-    auto reset = manualReset ? Event::Reset::Manual : Event::Reset::Automatic;
-    return tessak::platform::AddHandle(std::make_shared<Event>(reset, initialState != FALSE));
+    return tessak::platform::Guarded<HANDLE>(nullptr, [&]() -> HANDLE {
+        auto reset = manualReset ? Event::Reset::Manual : Event::Reset::Automatic;
+        return tessak::platform::AddHandle(std::make_shared<Event>(reset, initialState != FALSE));
+    });
 }
 
 BOOL SetEvent(HANDLE event) {

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "kernel/CallBoundary.h"
 #include "kernel/FileDisk.h"
 #include "kernel/FileObject.h"
 #include "tessak/platform/fileapi.h"
@@ -8,23 +9,25 @@ namespace tp = tessak::platform;
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE) {
-    if (!fileName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
-    const tp::OpenRequest request{fileName, desiredAccess, shareMode, creationDisposition,
-                                  flagsAndAttributes};
-    std::shared_ptr<tp::FileObject> object;
-    if (tp::DeviceOpener open = tp::FindDeviceOpener(request.name))
-        object = open(request);
-    else
-        object = tp::DiskFile::Open(request);
-    if (!object) return INVALID_HANDLE_VALUE;
-    // The opener's last error (ERROR_ALREADY_EXISTS, for one) is what the caller is told.
-    const DWORD error = GetLastError();
-    HANDLE handle = tp::AddHandle(std::move(object));
-    SetLastError(error);
-    return handle;
+    return tessak::platform::Guarded<HANDLE>(INVALID_HANDLE_VALUE, [&]() -> HANDLE {
+        if (!fileName) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_HANDLE_VALUE;
+        }
+        const tp::OpenRequest request{fileName, desiredAccess, shareMode, creationDisposition,
+                                      flagsAndAttributes};
+        std::shared_ptr<tp::FileObject> object;
+        if (tp::DeviceOpener open = tp::FindDeviceOpener(request.name))
+            object = open(request);
+        else
+            object = tp::DiskFile::Open(request);
+        if (!object) return INVALID_HANDLE_VALUE;
+        // The opener's last error (ERROR_ALREADY_EXISTS, for one) is what the caller is told.
+        const DWORD error = GetLastError();
+        HANDLE handle = tp::AddHandle(std::move(object));
+        SetLastError(error);
+        return handle;
+    });
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,

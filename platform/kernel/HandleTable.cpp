@@ -1,6 +1,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "kernel/CallBoundary.h"
 #include "kernel/KernelObject.h"
 #include "tessak/platform/kernel.h"
 
@@ -50,7 +51,7 @@ HandleTable& Table() {
 } // namespace
 
 HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
-    return Table().Add(std::move(object));
+    return Guarded<HANDLE>(nullptr, [&] { return Table().Add(std::move(object)); });
 }
 
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {

@@ -14,7 +14,8 @@ public:
     virtual ~KernelObject() = default;
 };
 
-// Registers an object and returns a new handle for it. Handle numbers are never reused.
+// Registers an object and returns a new handle for it, or null (ERROR_NOT_ENOUGH_MEMORY) when
+// the table cannot grow. Handle numbers are never reused.
 HANDLE AddHandle(std::shared_ptr<KernelObject> object);
 
 // The object a handle names, or null (with ERROR_INVALID_HANDLE set) when the handle is unknown,

@@ -1,9 +1,9 @@
 #include "kernel/Thread.h"
 
 #include <chrono>
-#include <system_error>
 #include <thread>
 
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/kernel.h"
 
 namespace tessak::platform {
@@ -57,24 +57,22 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto object = std::make_shared<ThreadObject>(start, parameter, (flags & CREATE_SUSPENDED) != 0);
-    try {
+    return tessak::platform::Guarded<HANDLE>(nullptr, [&]() -> HANDLE {
+        auto object =
+            std::make_shared<ThreadObject>(start, parameter, (flags & CREATE_SUSPENDED) != 0);
         std::thread([object] {
             thread_local tessak::platform::EndSignal end;
             end.object = object;
             object->Run();
         }).detach();
-    } catch (const std::system_error&) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    // The id is known once the thread runs; wait briefly for it only when the caller asks.
-    if (threadId) {
-        while (object->Id() == 0)
-            std::this_thread::yield();
-        *threadId = object->Id();
-    }
-    return tessak::platform::AddHandle(object);
+        // The id is known once the thread runs; wait briefly for it only when the caller asks.
+        if (threadId) {
+            while (object->Id() == 0)
+                std::this_thread::yield();
+            *threadId = object->Id();
+        }
+        return tessak::platform::AddHandle(object);
+    });
 }
 
 DWORD ResumeThread(HANDLE thread) {

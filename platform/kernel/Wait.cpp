@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "kernel/CallBoundary.h"
 #include "kernel/Waitable.h"
 #include "tessak/platform/kernel.h"
 
@@ -34,16 +35,18 @@ DWORD WaitAll(std::vector<tp::Waitable*>& objects, DWORD milliseconds) {
 } // namespace
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
-    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return WAIT_FAILED;
-    }
-    std::vector<std::shared_ptr<tp::Waitable>> held;
-    std::vector<tp::Waitable*> objects;
-    if (!LookupAll(count, handles, held, objects)) return WAIT_FAILED;
-    if (waitAll) return WaitAll(objects, milliseconds);
-    auto index = tp::WaitForAny(objects, tp::DeadlineAfter(milliseconds));
-    return index ? WAIT_OBJECT_0 + static_cast<DWORD>(*index) : WAIT_TIMEOUT;
+    return tessak::platform::Guarded<DWORD>(WAIT_FAILED, [&]() -> DWORD {
+        if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return WAIT_FAILED;
+        }
+        std::vector<std::shared_ptr<tp::Waitable>> held;
+        std::vector<tp::Waitable*> objects;
+        if (!LookupAll(count, handles, held, objects)) return WAIT_FAILED;
+        if (waitAll) return WaitAll(objects, milliseconds);
+        auto index = tp::WaitForAny(objects, tp::DeadlineAfter(milliseconds));
+        return index ? WAIT_OBJECT_0 + static_cast<DWORD>(*index) : WAIT_TIMEOUT;
+    });
 }
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {

@@ -62,10 +62,13 @@ namespace {
 // Registers one waiter with every object for the length of a wait.
 class WaiterRegistration {
 public:
+    // An object that cannot take the waiter (out of memory) leaves none registered behind.
     WaiterRegistration(std::span<Waitable* const> objects, Waiter* waiter)
-        : objects_(objects), waiter_(waiter) {
-        for (Waitable* object : objects_)
+        : objects_(objects.first(0)), waiter_(waiter) {
+        for (Waitable* object : objects) {
             object->AddWaiter(waiter_);
+            objects_ = objects.first(objects_.size() + 1);
+        }
     }
     ~WaiterRegistration() {
         for (Waitable* object : objects_)

@@ -14,7 +14,18 @@ int FrameWidth(DWORD style, DWORD exStyle, bool dialogClass) {
     return 0;
 }
 
+int ClampCoordinate(int value) {
+    return std::clamp(value, -32768, 32767);
+}
+
 } // namespace
+
+RECT ClampedWindowRect(int x, int y, int width, int height) {
+    x = ClampCoordinate(x);
+    y = ClampCoordinate(y);
+    return RECT{x, y, x + std::clamp(width, 0, WINDOW_MAX_TRACK_WIDTH),
+                y + std::clamp(height, 0, WINDOW_MAX_TRACK_HEIGHT)};
+}
 
 RECT NonClientInsets(DWORD style, DWORD exStyle, bool dialogClass) {
     int edge = FrameWidth(style, exStyle, dialogClass);
@@ -91,6 +102,10 @@ int GetSystemMetrics(int index) {
     case SM_CXEDGE:
     case SM_CYEDGE:
         return NONCLIENT_CLIENTEDGE_WIDTH;
+    case SM_CXMAXTRACK:
+        return WINDOW_MAX_TRACK_WIDTH;
+    case SM_CYMAXTRACK:
+        return WINDOW_MAX_TRACK_HEIGHT;
     default:
         return 0;
     }

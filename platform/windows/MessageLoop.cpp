@@ -1,8 +1,10 @@
 // Taking messages out of the calling thread's queue, and waiting while serving sends.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
+#include "kernel/CallBoundary.h"
 #include "kernel/Waitable.h"
 #include "windows/KeyState.h"
 #include "windows/Messages.h"
@@ -23,15 +25,6 @@ bool ValidFilter(HWND window) {
     return false;
 }
 
-std::optional<MSG> PaintMessage(tp::MessageQueue& queue, const tp::MessageFilter& filter) {
-    // The queue forgets a window's painting as the window goes.
-    for (HWND window : queue.WindowsToPaint()) {
-        MSG msg{window, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
-        if (filter.Matches(msg)) return msg;
-    }
-    return std::nullopt;
-}
-
 // One look at the queue in the system's order: sent messages (handled here), posted ones, the
 // quit request, painting, then timers.
 std::optional<MSG> LookOnce(tp::MessageQueue& queue, const tp::MessageFilter& filter, bool remove) {
@@ -42,15 +35,22 @@ std::optional<MSG> LookOnce(tp::MessageQueue& queue, const tp::MessageFilter& fi
     }
     if (auto quit = queue.TakeQuit(remove))
         return MSG{nullptr, WM_QUIT, static_cast<WPARAM>(*quit), 0, GetTickCount(), {0, 0}};
-    if (auto paint = PaintMessage(queue, filter)) return paint;
+    if (auto paint = queue.PaintMessage(filter)) return paint;
     return queue.Timers().TakeDue(filter, remove);
 }
 
-// Waits for an arrival or the next timer the filter takes, whichever comes first.
-void WaitForArrivalOrTimer(tp::MessageQueue& queue, const tp::MessageFilter& filter = {}) {
+// Waits for an arrival or the next timer the filter takes, whichever comes first; false (with
+// the error set) when the wait could not be set up.
+bool WaitForArrivalOrTimer(tp::MessageQueue& queue, const tp::MessageFilter& filter = {}) {
     const std::array<tp::Waitable*, 1> arrival{&queue.ArrivalSignal()};
-    tp::WaitForAny(arrival, queue.Timers().NextDue(filter));
+    return tp::Guarded(false, [&] {
+        tp::WaitForAny(arrival, queue.Timers().NextDue(filter));
+        return true;
+    });
 }
+
+// What a wait gives when it could not be set up.
+constexpr std::size_t kWaitFailed = SIZE_MAX;
 
 } // namespace
 
@@ -70,7 +70,7 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
             *msg = *found;
             return msg->message == WM_QUIT ? FALSE : TRUE;
         }
-        WaitForArrivalOrTimer(queue, filter);
+        if (!WaitForArrivalOrTimer(queue, filter)) return -1;
     }
 }
 
@@ -111,8 +111,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
 }
 
 BOOL WaitMessage() {
-    WaitForArrivalOrTimer(tp::CurrentQueue());
-    return TRUE;
+    return WaitForArrivalOrTimer(tp::CurrentQueue()) ? TRUE : FALSE;
 }
 
 DWORD WaitForSingleObjectServingSends(HANDLE object, DWORD milliseconds) {
@@ -122,7 +121,9 @@ DWORD WaitForSingleObjectServingSends(HANDLE object, DWORD milliseconds) {
     const std::array<tp::Waitable*, 2> objects{waitable.get(), &queue.SentSignal()};
     const auto deadline = tp::DeadlineAfter(milliseconds);
     for (;;) {
-        auto index = tp::WaitForAny(objects, deadline);
+        auto index = tp::Guarded<std::optional<std::size_t>>(
+            kWaitFailed, [&] { return tp::WaitForAny(objects, deadline); });
+        if (index == kWaitFailed) return WAIT_FAILED;
         if (!index) return WAIT_TIMEOUT;
         if (*index == 0) return WAIT_OBJECT_0;
         tp::ServeSentMessages(queue);
@@ -131,25 +132,27 @@ DWORD WaitForSingleObjectServingSends(HANDLE object, DWORD milliseconds) {
 
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                                 DWORD milliseconds, DWORD wakeMask) {
-    if (waitAll || count >= MAXIMUM_WAIT_OBJECTS || (count > 0 && !handles)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return WAIT_FAILED;
-    }
-    std::vector<std::shared_ptr<tp::Waitable>> held;
-    std::vector<tp::Waitable*> objects;
-    for (DWORD i = 0; i < count; ++i) {
-        auto object = tp::LookupHandleAs<tp::Waitable>(handles[i]);
-        if (!object) return WAIT_FAILED;
-        objects.push_back(object.get());
-        held.push_back(std::move(object));
-    }
-    tp::MessageQueue& queue = tp::CurrentQueue();
-    if (wakeMask & QS_SENDMESSAGE) objects.push_back(&queue.SentSignal());
-    if (wakeMask & ~QS_SENDMESSAGE) objects.push_back(&queue.ArrivalSignal());
-    auto deadline = tp::DeadlineAfter(milliseconds);
-    const auto timer = (wakeMask & QS_TIMER) ? queue.Timers().NextDue({}) : std::nullopt;
-    const bool timerFirst = timer && (!deadline || *timer < *deadline);
-    auto index = tp::WaitForAny(objects, timerFirst ? timer : deadline);
-    if (!index) return timerFirst ? WAIT_OBJECT_0 + count : WAIT_TIMEOUT;
-    return WAIT_OBJECT_0 + static_cast<DWORD>(std::min<std::size_t>(*index, count));
+    return tessak::platform::Guarded<DWORD>(WAIT_FAILED, [&]() -> DWORD {
+        if (waitAll || count >= MAXIMUM_WAIT_OBJECTS || (count > 0 && !handles)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return WAIT_FAILED;
+        }
+        std::vector<std::shared_ptr<tp::Waitable>> held;
+        std::vector<tp::Waitable*> objects;
+        for (DWORD i = 0; i < count; ++i) {
+            auto object = tp::LookupHandleAs<tp::Waitable>(handles[i]);
+            if (!object) return WAIT_FAILED;
+            objects.push_back(object.get());
+            held.push_back(std::move(object));
+        }
+        tp::MessageQueue& queue = tp::CurrentQueue();
+        if (wakeMask & QS_SENDMESSAGE) objects.push_back(&queue.SentSignal());
+        if (wakeMask & ~QS_SENDMESSAGE) objects.push_back(&queue.ArrivalSignal());
+        auto deadline = tp::DeadlineAfter(milliseconds);
+        const auto timer = (wakeMask & QS_TIMER) ? queue.Timers().NextDue({}) : std::nullopt;
+        const bool timerFirst = timer && (!deadline || *timer < *deadline);
+        auto index = tp::WaitForAny(objects, timerFirst ? timer : deadline);
+        if (!index) return timerFirst ? WAIT_OBJECT_0 + count : WAIT_TIMEOUT;
+        return WAIT_OBJECT_0 + static_cast<DWORD>(std::min<std::size_t>(*index, count));
+    });
 }

@@ -122,9 +122,13 @@ void MessageQueue::PaintDone(HWND window) {
     std::erase(toPaint_, window);
 }
 
-std::vector<HWND> MessageQueue::WindowsToPaint() {
+std::optional<MSG> MessageQueue::PaintMessage(const MessageFilter& filter) {
     std::lock_guard lock(mutex_);
-    return toPaint_;
+    for (HWND window : toPaint_) {
+        MSG msg{window, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
+        if (filter.Matches(msg)) return msg;
+    }
+    return std::nullopt;
 }
 
 void MessageQueue::End() {

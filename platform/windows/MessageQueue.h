@@ -78,7 +78,8 @@ public:
     // Ignored for a window the queue does not know.
     void NeedPaint(HWND window);
     void PaintDone(HWND window);
-    std::vector<HWND> WindowsToPaint();
+    // WM_PAINT for the first window waiting to be painted that the filter takes.
+    std::optional<MSG> PaintMessage(const MessageFilter& filter);
     TimerList& Timers() { return timers_; }
     // Set while sends wait; stays set until they are all taken.
     Waitable& SentSignal() { return sentSignal_; }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "kernel/CallBoundary.h"
 #include "kernel/Waitable.h"
 #include "windows/WindowTable.h"
 
@@ -52,13 +53,22 @@ std::optional<SendTarget> SendTargetOf(HWND window) {
 // Waits for the answer, serving sends addressed to the calling thread meanwhile, so that two
 // threads sending to each other both make progress.
 LRESULT SendAndWait(MessageQueue& target, std::shared_ptr<SentMessage> sent) {
-    if (!target.Send(sent)) return 0;
+    if (!sent || !Guarded(false, [&] { return target.Send(sent); })) return 0;
     MessageQueue& own = CurrentQueue();
     const std::array<Waitable*, 2> objects{&sent->done, &own.SentSignal()};
     for (;;) {
         if (WaitForAny(objects, std::nullopt) == 0) return sent->result;
         ServeSentMessages(own);
     }
+}
+
+// A message to send to the window; null (ERROR_NOT_ENOUGH_MEMORY) when memory ran out.
+std::shared_ptr<SentMessage> NewSentMessage(HWND window) {
+    return Guarded<std::shared_ptr<SentMessage>>(nullptr, [window] {
+        auto sent = std::make_shared<SentMessage>();
+        sent->window = window;
+        return sent;
+    });
 }
 
 // The message sent from another thread that this thread is handling now, innermost first; the
@@ -120,9 +130,8 @@ LRESULT RunOnOwnerThread(HWND window, std::function<LRESULT()> task) {
     auto target = TargetOf(window);
     if (!target) return 0;
     if (target->threadId == GetCurrentThreadId()) return task();
-    auto sent = std::make_shared<SentMessage>();
-    sent->window = window;
-    sent->task = std::move(task);
+    auto sent = NewSentMessage(window);
+    if (sent) sent->task = std::move(task);
     return SendAndWait(*target->queue, std::move(sent));
 }
 
@@ -135,11 +144,12 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!target) return 0;
     if (target->sameThread)
         return target->procedure ? target->procedure(window, message, wParam, lParam) : 0;
-    auto sent = std::make_shared<tp::SentMessage>();
-    sent->window = window;
-    sent->message = message;
-    sent->wParam = wParam;
-    sent->lParam = lParam;
+    auto sent = tp::NewSentMessage(window);
+    if (sent) {
+        sent->message = message;
+        sent->wParam = wParam;
+        sent->lParam = lParam;
+    }
     return tp::SendAndWait(*target->queue, std::move(sent));
 }
 
@@ -154,23 +164,27 @@ BOOL ReplyMessage(LRESULT result) {
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const MSG msg{window, message, wParam, lParam, GetTickCount(), {0, 0}};
-    if (!window) return tp::CurrentQueue().Post(msg);
-    auto target = tp::TargetOf(window);
-    if (!target) return FALSE;
-    if (target->queue->Post(msg)) return TRUE;
-    // A window whose thread has just ended is gone too.
-    if (GetLastError() == ERROR_INVALID_THREAD_ID) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const MSG msg{window, message, wParam, lParam, GetTickCount(), {0, 0}};
+        if (!window) return tp::CurrentQueue().Post(msg);
+        auto target = tp::TargetOf(window);
+        if (!target) return FALSE;
+        if (target->queue->Post(msg)) return TRUE;
+        // A window whose thread has just ended is gone too.
+        if (GetLastError() == ERROR_INVALID_THREAD_ID) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    });
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto queue = tp::QueueOfThread(threadId);
-    if (!queue) {
-        SetLastError(ERROR_INVALID_THREAD_ID);
-        return FALSE;
-    }
-    return queue->Post(MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}});
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        auto queue = tp::QueueOfThread(threadId);
+        if (!queue) {
+            SetLastError(ERROR_INVALID_THREAD_ID);
+            return FALSE;
+        }
+        return queue->Post(MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}});
+    });
 }
 
 void PostQuitMessage(int exitCode) {

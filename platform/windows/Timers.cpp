@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kernel/CallBoundary.h"
 #include "windows/MessageQueue.h"
 #include "windows/WindowTable.h"
 
@@ -59,19 +60,21 @@ std::optional<TimerList::Clock::time_point> TimerList::NextDue(const MessageFilt
 namespace tp = tessak::platform;
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedure) {
-    if (window) {
-        auto found = tp::LookupWindow(window);
-        if (!found) return 0;
-        if (found->threadId != GetCurrentThreadId()) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return 0;
+    return tessak::platform::Guarded<UINT_PTR>(UINT_PTR{0}, [&]() -> UINT_PTR {
+        if (window) {
+            auto found = tp::LookupWindow(window);
+            if (!found) return 0;
+            if (found->threadId != GetCurrentThreadId()) {
+                SetLastError(ERROR_ACCESS_DENIED);
+                return 0;
+            }
         }
-    }
-    tp::TimerList& timers = tp::CurrentQueue().Timers();
-    if (!window) id = timers.Kill(nullptr, id) ? id : timers.NewThreadTimerId();
-    timers.Set(window, id, milliseconds, procedure);
-    // A window's timer answers 1, as the system's does; a thread timer its new id.
-    return window ? 1 : id;
+        tp::TimerList& timers = tp::CurrentQueue().Timers();
+        if (!window) id = timers.Kill(nullptr, id) ? id : timers.NewThreadTimerId();
+        timers.Set(window, id, milliseconds, procedure);
+        // A window's timer answers 1, as the system's does; a thread timer its new id.
+        return window ? 1 : id;
+    });
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {

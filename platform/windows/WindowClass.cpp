@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "kernel/CallBoundary.h"
+
 namespace tessak::platform {
 namespace {
 
@@ -66,27 +68,29 @@ std::shared_ptr<const WindowClass> FindWindowClass(LPCSTR nameOrAtom) {
 namespace tp = tessak::platform;
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass) {
-    if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc ||
-        windowClass->cbWndExtra < 0 || windowClass->cbClsExtra < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    auto entry = std::make_shared<tp::WindowClass>();
-    entry->name = tp::NameOf(windowClass->lpszClassName);
-    entry->info = *windowClass;
-    if (windowClass->lpszMenuName && !IS_INTRESOURCE(windowClass->lpszMenuName))
-        entry->menuName = windowClass->lpszMenuName;
-    tp::ClassTable& table = tp::Classes();
-    std::lock_guard lock(table.mutex);
-    if (table.byName.contains(entry->name)) {
-        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-        return 0;
-    }
-    entry->atom = entry->name == tp::kDialogClassName ? ATOM{0x8002} : table.nextAtom++;
-    entry->info.lpszClassName = entry->name.c_str();
-    if (!entry->menuName.empty()) entry->info.lpszMenuName = entry->menuName.c_str();
-    table.byName.emplace(entry->name, entry);
-    return entry->atom;
+    return tessak::platform::Guarded<ATOM>(ATOM{0}, [&]() -> ATOM {
+        if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc ||
+            windowClass->cbWndExtra < 0 || windowClass->cbClsExtra < 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        auto entry = std::make_shared<tp::WindowClass>();
+        entry->name = tp::NameOf(windowClass->lpszClassName);
+        entry->info = *windowClass;
+        if (windowClass->lpszMenuName && !IS_INTRESOURCE(windowClass->lpszMenuName))
+            entry->menuName = windowClass->lpszMenuName;
+        tp::ClassTable& table = tp::Classes();
+        std::lock_guard lock(table.mutex);
+        if (table.byName.contains(entry->name)) {
+            SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+            return 0;
+        }
+        entry->atom = entry->name == tp::kDialogClassName ? ATOM{0x8002} : table.nextAtom++;
+        entry->info.lpszClassName = entry->name.c_str();
+        if (!entry->menuName.empty()) entry->info.lpszMenuName = entry->menuName.c_str();
+        table.byName.emplace(entry->name, entry);
+        return entry->atom;
+    });
 }
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "drawing/GdiObjects.h"
+#include "kernel/CallBoundary.h"
 #include "windows/Activation.h"
 #include "windows/DisplayNotify.h"
 #include "windows/Geometry.h"
@@ -24,7 +25,7 @@ RECT InitialRect(DWORD style, int x, int y, int width, int height) {
         width = child ? 0 : kDefaultWidth;
         height = child ? 0 : kDefaultHeight;
     }
-    return RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    return ClampedWindowRect(x, y, width, height);
 }
 
 std::shared_ptr<Window> NewWindow(std::shared_ptr<const WindowClass> windowClass,
@@ -204,7 +205,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                          windowName,
                          windowClass->name.c_str(),
                          exStyle};
-    const HWND handle = tp::Register(tp::NewWindow(windowClass, create));
+    // A surface that cannot be had (out of memory) fails the call before anyone sees the window.
+    const HWND handle = tp::Guarded<HWND>(
+        nullptr, [&] { return tp::Register(tp::NewWindow(windowClass, create)); });
+    if (!handle) return nullptr;
     const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
     if (!SendMessageA(handle, WM_NCCREATE, 0, createParam) ||
         SendMessageA(handle, WM_CREATE, 0, createParam) == -1) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "drawing/GdiObjects.h"
+#include "kernel/CallBoundary.h"
 #include "windows/Activation.h"
 #include "windows/DisplayNotify.h"
 #include "windows/Geometry.h"
@@ -42,6 +43,7 @@ bool ActivatesOnShow(int command) {
 }
 
 struct Resize {
+    RECT before{};
     bool moved = false;
     bool sized = false;
     RECT client{};
@@ -54,13 +56,12 @@ std::optional<Resize> ApplyPositionLocked(WindowTable& table, const WINDOWPOS& p
     Resize result;
     RECT& rect = window->rect;
     const RECT before = rect;
-    if (!(pos.flags & SWP_NOMOVE))
-        rect = RECT{pos.x, pos.y, pos.x + (before.right - before.left),
-                    pos.y + (before.bottom - before.top)};
-    if (!(pos.flags & SWP_NOSIZE)) {
-        rect.right = rect.left + std::max(pos.cx, 0);
-        rect.bottom = rect.top + std::max(pos.cy, 0);
-    }
+    result.before = before;
+    const bool move = !(pos.flags & SWP_NOMOVE);
+    const bool size = !(pos.flags & SWP_NOSIZE);
+    rect = ClampedWindowRect(move ? pos.x : before.left, move ? pos.y : before.top,
+                             size ? pos.cx : before.right - before.left,
+                             size ? pos.cy : before.bottom - before.top);
     result.moved = rect.left != before.left || rect.top != before.top;
     result.sized = rect.right - rect.left != before.right - before.left ||
                    rect.bottom - rect.top != before.bottom - before.top;
@@ -69,6 +70,19 @@ std::optional<Resize> ApplyPositionLocked(WindowTable& table, const WINDOWPOS& p
     result.client = ClientRectOf(*window);
     result.background = BackgroundColour(window->windowClass->info.hbrBackground);
     return result;
+}
+
+// A surface that cannot grow (out of memory) leaves the window as it was, with the error set.
+bool ResizeSurface(Window& window, const Resize& change) {
+    const bool resized = Guarded(false, [&] {
+        window.surface.Resize(change.client.right, change.client.bottom, change.background);
+        return true;
+    });
+    if (!resized) {
+        std::lock_guard lock(Windows().Mutex());
+        window.rect = change.before;
+    }
+    return resized;
 }
 
 LRESULT SetPositionOnOwner(WINDOWPOS pos) {
@@ -82,8 +96,7 @@ LRESULT SetPositionOnOwner(WINDOWPOS pos) {
         window = table.FindShared(pos.hwnd);
     }
     if (!change) return FALSE;
-    if (change->sized)
-        window->surface.Resize(change->client.right, change->client.bottom, change->background);
+    if (change->sized && !ResizeSurface(*window, *change)) return FALSE;
     if (pos.flags & SWP_SHOWWINDOW)
         SetVisible(pos.hwnd, Visibility::Shown, Activation::Keep, Announce::WithShowWindow);
     if (pos.flags & SWP_HIDEWINDOW)
@@ -160,8 +173,15 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    return static_cast<BOOL>(
-        tp::RunOnOwnerThread(window, [pos] { return tp::SetPositionOnOwner(pos); }));
+    // The owner's error reaches the caller's thread too.
+    DWORD error = ERROR_SUCCESS;
+    const auto done = tp::RunOnOwnerThread(window, [&pos, &error]() -> LRESULT {
+        const LRESULT result = tp::SetPositionOnOwner(pos);
+        if (!result) error = GetLastError();
+        return result;
+    });
+    if (!done && error != ERROR_SUCCESS) SetLastError(error);
+    return static_cast<BOOL>(done);
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {

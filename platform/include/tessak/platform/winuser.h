@@ -514,6 +514,17 @@ inline constexpr int NONCLIENT_CLIENTEDGE_WIDTH = 2;
 inline constexpr int SCREEN_WIDTH = 1920;
 inline constexpr int SCREEN_HEIGHT = 1080;
 
+// The largest window, as the system's maximum tracking size: room for a client area as large as
+// the screen inside the widest frame (thick frame and client edge) and a caption. Wider or
+// taller sizes given to CreateWindowExA, SetWindowPos or MoveWindow are clamped to it, and
+// positions to the 16-bit coordinate range (-32768 to 32767), as the system keeps them; so no
+// window asks for more than a screenful of surface, and no edge overflows.
+inline constexpr int WINDOW_MAX_TRACK_WIDTH =
+    SCREEN_WIDTH + 2 * (NONCLIENT_THICKFRAME_WIDTH + NONCLIENT_CLIENTEDGE_WIDTH);
+inline constexpr int WINDOW_MAX_TRACK_HEIGHT =
+    SCREEN_HEIGHT + NONCLIENT_CAPTION_HEIGHT +
+    2 * (NONCLIENT_THICKFRAME_WIDTH + NONCLIENT_CLIENTEDGE_WIDTH);
+
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CXBORDER = 5;
@@ -529,6 +540,8 @@ inline constexpr int SM_CXSIZEFRAME = SM_CXFRAME;
 inline constexpr int SM_CYSIZEFRAME = SM_CYFRAME;
 inline constexpr int SM_CXEDGE = 45;
 inline constexpr int SM_CYEDGE = 46;
+inline constexpr int SM_CXMAXTRACK = 59;
+inline constexpr int SM_CYMAXTRACK = 60;
 int GetSystemMetrics(int index);
 
 // Grows a client rectangle into the window rectangle the styles give (menus take no room here).

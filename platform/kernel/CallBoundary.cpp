@@ -1,0 +1,29 @@
+#include "kernel/CallBoundary.h"
+
+#include <cerrno>
+#include <new>
+#include <system_error>
+
+#include "kernel/KernelObject.h"
+
+namespace tessak::platform {
+
+DWORD ErrorOfCurrentException() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    } catch (const std::system_error& error) {
+        // Threads and locks report the errno of the resource that ran out.
+        if (error.code().category() == std::generic_category() ||
+            error.code().category() == std::system_category())
+            return error.code().value() == EAGAIN || error.code().value() == ENOMEM
+                       ? ERROR_NOT_ENOUGH_MEMORY
+                       : ErrorFromErrno(error.code().value());
+        return ERROR_GEN_FAILURE;
+    } catch (...) {
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+} // namespace tessak::platform
