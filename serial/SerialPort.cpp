@@ -37,6 +37,23 @@ DCB LineSettings(int baudRate) {
     return dcb;
 }
 
+// Opens the port for reading and writing, unshared, existing only, overlapped. A name that opens
+// but is no serial line (a file, /dev/null) counts as a port that cannot be opened, with the
+// error the serial functions give for it: its reader would otherwise wait for events that never
+// come.
+HANDLE OpenPort(const char* portName) {
+    HANDLE port = CreateFileA(portName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
+    if (port == INVALID_HANDLE_VALUE) return port;
+    DCB current{};
+    current.DCBlength = sizeof(DCB);
+    if (GetCommState(port, &current)) return port;
+    const DWORD error = GetLastError();
+    CloseHandle(port);
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+}
+
 // The port whose reader runs on this thread, so that a Close from inside ProcessBuffer does not
 // wait for its own thread.
 thread_local const SerialPort* runningReader = nullptr;
@@ -83,8 +100,7 @@ void SerialPort::Open(const char* portName, int baudRate, HWND clientWindow, int
     m_pReadBuffer = nullptr;
     m_pReadBuffer = new char[static_cast<std::size_t>(bufferSize) + 1];
     m_nBufferSize = bufferSize;
-    HANDLE port = CreateFileA(portName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED, nullptr);
+    HANDLE port = OpenPort(portName);
     if (port == INVALID_HANDLE_VALUE) {
         ReportLastErrorToConsole("Failed to open port");
         m_hPort = nullptr;

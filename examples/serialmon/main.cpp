@@ -5,6 +5,7 @@
 // The reading is SerialPort's: a derived class handles each chunk on the reader thread, so the
 // program needs no window; the main thread only waits for Ctrl-C and then closes the port.
 #include "tessak/SerialPort.h"
+#include "tessak/platform/commapi.h"
 #include "tessak/platform/fileapi.h"
 #include <algorithm>
 #include <cctype>
@@ -70,20 +71,22 @@ bool ParseBaudRate(const char* text, int& baudRate) {
 
 // SerialPort reports a port it cannot open and goes on without it; the monitor would then wait
 // for nothing, so it tries the port first and stops with the reason.
+// A name that opens but is no serial line (a file, /dev/null) counts as one that does not.
 bool PortOpens(const char* portName) {
     HANDLE port = CreateFileA(portName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED, nullptr);
-    if (port == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        char* text = nullptr;
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error,
-                       0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-        std::fprintf(stderr, "serialmon: cannot open %s: %s", portName, text ? text : "\n");
-        LocalFree(text);
-        return false;
-    }
-    CloseHandle(port);
-    return true;
+    DCB state{};
+    state.DCBlength = sizeof(DCB);
+    const bool isLine = port != INVALID_HANDLE_VALUE && GetCommState(port, &state);
+    const DWORD error = GetLastError();
+    if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
+    if (isLine) return true;
+    char* text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0,
+                   reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    std::fprintf(stderr, "serialmon: cannot open %s: %s", portName, text ? text : "\n");
+    LocalFree(text);
+    return false;
 }
 
 } // namespace

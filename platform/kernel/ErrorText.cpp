@@ -14,11 +14,13 @@ struct ErrorText {
 // This layer's own wording for the numbers it reports, kept in number order.
 constexpr ErrorText errorTexts[] = {
     {ERROR_SUCCESS, "The operation finished without error."},
-    {ERROR_INVALID_FUNCTION, "The function is not valid for this object."},
+    {ERROR_INVALID_FUNCTION,
+     "The function is not valid for this object (a serial function on what is not a serial "
+     "line, for one)."},
     {ERROR_FILE_NOT_FOUND, "No file of that name exists."},
     {ERROR_PATH_NOT_FOUND, "A folder on the path does not exist."},
     {ERROR_TOO_MANY_OPEN_FILES, "Too many files are open in this process."},
-    {ERROR_ACCESS_DENIED, "Access was refused."},
+    {ERROR_ACCESS_DENIED, "Access was refused: the object is in use, protected, or a folder."},
     {ERROR_INVALID_HANDLE, "The handle does not name an open object."},
     {ERROR_NOT_ENOUGH_MEMORY, "There is not enough memory for this operation."},
     {ERROR_INVALID_ACCESS, "The access code is not valid."},

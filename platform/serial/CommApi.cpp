@@ -7,8 +7,15 @@ using tessak::platform::SerialFile;
 
 namespace {
 
+// The serial port a handle names. A file of another kind (a disk file, /dev/null) is no serial
+// line: ERROR_INVALID_FUNCTION, as its driver answers the serial functions; a handle that names
+// no file at all is ERROR_INVALID_HANDLE.
 std::shared_ptr<SerialFile> Port(HANDLE file) {
-    return tessak::platform::LookupHandleAs<SerialFile>(file);
+    auto object = tessak::platform::LookupHandleAs<tessak::platform::FileObject>(file);
+    if (!object) return nullptr;
+    auto port = std::dynamic_pointer_cast<SerialFile>(std::move(object));
+    if (!port) SetLastError(ERROR_INVALID_FUNCTION);
+    return port;
 }
 
 BOOL InvalidParameter() {

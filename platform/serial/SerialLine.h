@@ -44,4 +44,10 @@ constexpr bool IsPseudoTerminalMajor(unsigned major) {
     return major >= 136 && major <= 143;
 }
 
+// The multiplexer /dev/ptmx (5, 2) and the old BSD masters (major 2) hand out the masters' side
+// of pseudo-terminals.
+constexpr bool IsPseudoTerminalMaster(unsigned major, unsigned minor) {
+    return (major == 5 && minor == 2) || major == 2;
+}
+
 } // namespace tessak::platform

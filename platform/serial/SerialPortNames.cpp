@@ -32,12 +32,14 @@ std::optional<int> ComNumber(std::string_view name) {
 }
 
 // Pseudo-terminal slaves have no entry in sysfs; every other terminal's sysfs entry belongs to
-// the tty class.
+// the tty class. The masters' side of pseudo-terminals is a terminal too, but no line: opening
+// it makes a new pair whose other end nobody holds.
 bool IsTerminalDevice(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
     const unsigned major = ::major(info.st_rdev);
     if (IsPseudoTerminalMajor(major)) return true;
+    if (IsPseudoTerminalMaster(major, ::minor(info.st_rdev))) return false;
     const std::string subsystem = "/sys/dev/char/" + std::to_string(major) + ":" +
                                   std::to_string(::minor(info.st_rdev)) + "/subsystem";
     char target[256];
@@ -50,8 +52,9 @@ bool IsTerminalDevice(const std::string& path) {
 
 std::optional<std::string> SerialDevicePath(std::string_view name) {
     if (auto number = ComNumber(name)) return "/dev/ttyS" + std::to_string(*number - 1);
+    // A relative path names the same device as the absolute one, from the working folder.
     std::string path(name);
-    if (path.starts_with('/') && IsTerminalDevice(path)) return path;
+    if (!path.empty() && IsTerminalDevice(path)) return path;
     return std::nullopt;
 }
 

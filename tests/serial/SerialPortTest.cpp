@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <termios.h>
 
@@ -24,6 +27,51 @@ TEST_F(SerialPortTest, AMissingPortPrintsOneLineAndStaysClosed) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Failed to open port: (2) No file of that name exists.");
     EXPECT_EQ(ThreadCount(), threads);
+}
+
+// Something that opens but is no serial line fails the Open at once with one line that says
+// so, and starts no reader; a folder is refused as on the system, with a text that names it.
+TEST_F(SerialPortTest, WhatIsNoSerialLineFailsTheOpenWithOneLine) {
+    const std::string file = ::testing::TempDir() + "serial-port-not-a-line.txt";
+    std::ofstream(file) << "not a line";
+    const std::string notALine =
+        "Failed to open port: (1) The function is not valid for this object (a serial function "
+        "on what is not a serial line, for one).";
+    struct Case {
+        std::string name;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"/dev/null", notALine},
+        {"/dev/zero", notALine},
+        {file, notALine},
+        {"/dev/ptmx", notALine},
+        {::testing::TempDir(),
+         "Failed to open port: (5) Access was refused: the object is in use, protected, or a "
+         "folder."},
+    };
+    const int threads = ThreadCount();
+    std::size_t printed = 0;
+    for (const Case& c : cases) {
+        SerialPort port;
+        port.Open(c.name.c_str(), 9600, client.Handle(), ClientWindow::chunkMessage, 64);
+        EXPECT_EQ(ThreadCount(), threads) << c.name;
+        port.Close();
+        const auto lines = console.Lines();
+        ASSERT_EQ(lines.size(), ++printed) << c.name;
+        EXPECT_EQ(lines.back(), c.line) << c.name;
+    }
+    std::remove(file.c_str());
+}
+
+TEST_F(SerialPortTest, ARelativePathToATerminalIsThatTerminal) {
+    SerialPort port;
+    const std::string relative = std::filesystem::relative(pty.SlavePath()).string();
+    port.Open(relative.c_str(), 115200, client.Handle(), ClientWindow::chunkMessage, 64);
+    pty.Write("abc", 3);
+    ASSERT_TRUE(client.WaitForBytes(3));
+    port.Close();
+    EXPECT_TRUE(console.Lines().empty());
 }
 
 TEST_F(SerialPortTest, FiveBytesArriveWithTheirCountAndATerminatingNul) {

@@ -131,11 +131,31 @@ TEST_F(OpenPort, RefusedSettingsLeaveTheLineAsItWas) {
     }
 }
 
+// A file that is no serial line answers the serial functions with ERROR_INVALID_FUNCTION; a
+// handle of something that is no file at all is not a valid handle for them.
 TEST(CommState, RefusesHandlesThatAreNoPort) {
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE file = CreateFileA("/dev/null", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DCB dcb = ReaderDcb(CBR_9600);
-    EXPECT_FALSE(SetCommState(event, &dcb));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    COMMTIMEOUTS timeouts{};
+    DWORD mask = 0;
+    const std::pair<HANDLE, DWORD> cases[] = {{event, ERROR_INVALID_HANDLE},
+                                              {file, ERROR_INVALID_FUNCTION}};
+    for (const auto& [handle, error] : cases) {
+        EXPECT_FALSE(SetCommState(handle, &dcb));
+        EXPECT_EQ(GetLastError(), error);
+        EXPECT_FALSE(GetCommState(handle, &dcb));
+        EXPECT_EQ(GetLastError(), error);
+        EXPECT_FALSE(SetCommTimeouts(handle, &timeouts));
+        EXPECT_EQ(GetLastError(), error);
+        EXPECT_FALSE(SetCommMask(handle, EV_RXCHAR));
+        EXPECT_EQ(GetLastError(), error);
+        EXPECT_FALSE(WaitCommEvent(handle, &mask, nullptr));
+        EXPECT_EQ(GetLastError(), error);
+    }
+    CloseHandle(file);
     CloseHandle(event);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "PseudoTerminal.h"
 #include "serial/SerialPortNames.h"
 
@@ -20,14 +22,18 @@ TEST(SerialPortNames, SystemNamesMapToTheNumberedSerialDevices) {
         {"COM1x", std::nullopt},      {R"(\\.\LPT1)", std::nullopt},
         {"readme.txt", std::nullopt}, {"/dev/null", std::nullopt},
         {"/tmp", std::nullopt},       {"/dev/no-such-device", std::nullopt},
+        {"/dev/ptmx", std::nullopt},  {"/dev/zero", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SerialDevicePath(c.name), c.path) << c.name;
 }
 
-TEST(SerialPortNames, TerminalDevicesAreTheirOwnPorts) {
+TEST(SerialPortNames, TerminalDevicesAreTheirOwnPortsByAbsoluteOrRelativePath) {
     tessak::test::PseudoTerminal pty;
     EXPECT_EQ(SerialDevicePath(pty.SlavePath()), pty.SlavePath());
+    const std::string relative = std::filesystem::relative(pty.SlavePath()).string();
+    ASSERT_NE(relative.front(), '/');
+    EXPECT_EQ(SerialDevicePath(relative), relative);
 }
 
 } // namespace
