@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ListenerCall.h"
+#include "frame/FrameworkNew.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ BEGIN_MESSAGE_MAP(SoundStream, CWnd)
 ON_MESSAGE(MM_WIM_DATA, OnInblock)
 END_MESSAGE_MAP()
 
-SoundStream::SoundStream() : m_floats(new float[kMaxBlockSamples]) {}
+SoundStream::SoundStream() : m_floats(tessak::NewArray<float>(kMaxBlockSamples)) {}
 
 WAVEFORMATEX SoundStream::CaptureFormat() const {
     const auto perSecond = static_cast<DWORD>(m_sampleRate);
@@ -125,8 +126,8 @@ void SoundStream::FreeBuffers() {
 void SoundStream::AllocBuffers() {
     FreeBuffers();
     for (WAVEHDR*& header : m_inHeaders) {
-        header = new WAVEHDR{};
-        header->lpData = reinterpret_cast<LPSTR>(new std::int16_t[m_blockLength / 2]);
+        header = tessak::NewObject<WAVEHDR>();
+        header->lpData = reinterpret_cast<LPSTR>(tessak::NewArray<std::int16_t>(m_blockLength / 2));
         header->dwBufferLength = static_cast<DWORD>(m_blockLength);
         header->dwFlags = 0;
     }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ListenerCall.h"
+#include "frame/FrameworkNew.h"
 #include "tessak/SoundStream.h"
 #include "tessak/platform/crt.h"
 #include "tessak/platform/fdstream.h"
@@ -91,7 +92,7 @@ void SoundStream::QueueBlock(const float* samples, int count) {
         Message("WaveOut: Ran out of buffers.");
         return;
     }
-    auto* buffer = new std::int16_t[static_cast<std::size_t>(count)];
+    auto* buffer = tessak::NewArray<std::int16_t>(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         buffer[i] = ToSample(samples[i]);
     WAVEHDR& slot = m_outSlots[chosen];

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "frame/ConsoleErrorReporter.h"
+#include "frame/FrameworkNew.h"
 #include "tessak/platform/afxwin.h"
 #include "tessak/platform/commapi.h"
 #include "tessak/platform/winuser.h"
@@ -98,7 +99,7 @@ void SerialPort::Open(const char* portName, int baudRate, HWND clientWindow, int
     bufferSize = std::max(bufferSize, 1);
     delete[] m_pReadBuffer;
     m_pReadBuffer = nullptr;
-    m_pReadBuffer = new char[static_cast<std::size_t>(bufferSize) + 1];
+    m_pReadBuffer = tessak::NewArray<char>(static_cast<std::size_t>(bufferSize) + 1);
     m_nBufferSize = bufferSize;
     HANDLE port = OpenPort(portName);
     if (port == INVALID_HANDLE_VALUE) {

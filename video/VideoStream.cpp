@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/FrameworkNew.h"
+
 namespace {
 
 // The object that both callbacks address. The Setup that installs the callbacks sets it and the
@@ -76,7 +78,7 @@ void VideoStream::Setup(HWND window, int message, int showFormatDialog) {
     capSetCallbackOnError(m_captureWindow, VideoStreamErrorCallback);
     capSetCallbackOnVideoStream(m_captureWindow, VideoStreamFrameCallback);
     delete[] m_frameBuffer;
-    m_frameBuffer = new BYTE[kFrameBufferBytes];
+    m_frameBuffer = tessak::NewArray<BYTE>(kFrameBufferBytes);
 }
 
 // A format that reports fewer bytes than its header (or an absurd size) leaves the earlier

@@ -6,12 +6,15 @@
 // allocated length, and only SetCount makes it smaller. Elements are copied with their own
 // assignment.
 //
-// Storage comes from operator new[], which throws std::bad_alloc when memory runs out; an empty
+// Storage comes from the framework's allocator, which throws the framework's CMemoryException*
+// (AfxThrowMemoryException) when memory runs out; an empty
 // array has no storage. Not thread safe: an array is used by one thread at a time.
 #pragma once
 
 #include <cstdint>
 #include <new>
+
+#include "tessak/platform/afx.h"
 
 template <class T>
 class ObjectArray {
@@ -41,10 +44,11 @@ public:
     ~ObjectArray() { Release(); }
 
     // New storage of n freshly constructed elements in place of the old; returns it (null for
-    // 0). A negative n throws std::bad_array_new_length; on any failure the array is as it was.
+    // 0). A negative n throws CMemoryException* as memory that ran out; on any failure the
+    // array is as it was.
     T* Resize(std::int32_t n) {
-        if (n < 0) throw std::bad_array_new_length();
-        T* fresh = n > 0 ? new T[static_cast<std::size_t>(n)] : nullptr;
+        T* fresh = n > 0 ? new (std::nothrow) T[static_cast<std::size_t>(n)] : nullptr;
+        if (n < 0 || (n > 0 && !fresh)) AfxThrowMemoryException();
         if (m_bOwned && m_pData) delete[] m_pData;
         m_pData = fresh;
         m_nCount = n;

@@ -6,7 +6,8 @@
 // storage the target already has, owned or not. Elements are copied byte for byte and are never
 // constructed or destroyed.
 //
-// Storage comes from operator new, which throws std::bad_alloc when memory runs out. An empty
+// Storage comes from the framework's allocator, which throws the framework's CMemoryException*
+// (AfxThrowMemoryException) when memory runs out. An empty
 // array has no storage. Not thread safe: an array is used by one thread at a time.
 #pragma once
 
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+
+#include "tessak/platform/afx.h"
 
 template <class T>
 class OwnedArray {
@@ -42,7 +45,8 @@ public:
     ~OwnedArray() { Release(); }
 
     // New, uninitialised storage for n elements in place of the old; returns it (null for 0).
-    // A negative n throws std::bad_array_new_length; on any failure the array is as it was.
+    // A negative n throws CMemoryException* as memory that ran out; on any failure the array is
+    // as it was.
     T* Resize(std::int32_t n) {
         Replace(Allocate(n), n);
         return m_pData;
@@ -74,10 +78,13 @@ public:
     const T& operator[](std::int32_t index) const { return m_pData[index]; }
 
 private:
+    // A negative count asks for storage that cannot be had, as memory that has run out.
     static T* Allocate(std::int32_t n) {
-        if (n < 0) throw std::bad_array_new_length();
         if (n == 0) return nullptr;
-        return static_cast<T*>(::operator new(static_cast<std::size_t>(n) * sizeof(T)));
+        void* storage =
+            n > 0 ? ::operator new(static_cast<std::size_t>(n) * sizeof(T), std::nothrow) : nullptr;
+        if (!storage) AfxThrowMemoryException();
+        return static_cast<T*>(storage);
     }
     static void Free(T* storage) { ::operator delete(storage); }
 

@@ -117,10 +117,10 @@ TEST(OwnedArray, ResizeGivesFreshOwnedStorageAndAFailedOneChangesNothing) {
     EXPECT_EQ(array.Count(), 0);
 
     Fill(array, 2, 5);
-    EXPECT_THROW(array.Resize(-1), std::bad_alloc);
+    EXPECT_THROW(array.Resize(-1), CMemoryException*);
     {
         tessak::test::ArmedAllocator failFirst(1);
-        EXPECT_THROW(array.Resize(8), std::bad_alloc);
+        EXPECT_THROW(array.Resize(8), CMemoryException*);
     }
     ASSERT_EQ(array.Count(), 2);
     EXPECT_EQ(array[1], 6);

@@ -199,8 +199,9 @@ void ExpectEveryFailedAllocationReleased(int allocations) {
             tessak::test::ArmedAllocator allocator(failing);
             try {
                 T copy(source);
-            } catch (const std::bad_alloc&) {
+            } catch (CMemoryException* e) {
                 threw = true;
+                e->Delete();
             }
             allocator.CopyLog(log);
         }

@@ -135,3 +135,36 @@ public:                                                                         
         return new (std::nothrow) class_name;                                                      \
     }                                                                                              \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, &class_name::CreateObject)
+
+// ---- Exceptions ----
+// The framework's exceptions are thrown by pointer and caught by pointer,
+// `catch (CException* e) { ...; e->Delete(); }`. Delete frees an exception made with new and
+// leaves the framework's static instances alone, so every handler ends with it.
+class CException : public CObject {
+    DECLARE_DYNAMIC(CException)
+public:
+    explicit CException(BOOL bAutoDelete = TRUE) : m_bAutoDelete(bAutoDelete) {}
+    void Delete();
+    // Copies the exception's text, cut to fit and NUL-terminated; FALSE when it has none. The
+    // help context, when asked for, is 0.
+    virtual BOOL GetErrorMessage(LPSTR lpszError, UINT nMaxError,
+                                 UINT* pnHelpContext = nullptr) const;
+
+protected:
+    BOOL m_bAutoDelete;
+};
+
+// Memory ran out: "Out of memory.". The framework throws one static instance (not deleted by
+// Delete), since making a new exception would need the memory that is missing; a program may
+// still `throw new CMemoryException`.
+class CMemoryException : public CException {
+    DECLARE_DYNAMIC(CMemoryException)
+public:
+    CMemoryException() = default;
+    explicit CMemoryException(BOOL bAutoDelete) : CException(bAutoDelete) {}
+    BOOL GetErrorMessage(LPSTR lpszError, UINT nMaxError,
+                         UINT* pnHelpContext = nullptr) const override;
+};
+
+// Throws the framework's static CMemoryException.
+[[noreturn]] void AfxThrowMemoryException();
