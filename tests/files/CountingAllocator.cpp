@@ -88,3 +88,29 @@ void operator delete[](void* block) noexcept {
 void operator delete[](void* block, std::size_t) noexcept {
     tessak::test::Free(block);
 }
+
+namespace {
+
+void* AllocateOrNull(std::size_t bytes) noexcept {
+    try {
+        return tessak::test::Allocate(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// The non-throwing forms answer a failure with null, as the standard ones do.
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(bytes);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(bytes);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    tessak::test::Free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    tessak::test::Free(block);
+}

@@ -47,3 +47,30 @@ void operator delete(void* block, std::size_t) noexcept {
 void operator delete[](void* block, std::size_t) noexcept {
     std::free(block);
 }
+
+namespace {
+
+void* AllocateOrNull(std::size_t bytes) noexcept {
+    try {
+        return Allocate(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// The non-throwing forms too, since some run-times (the address sanitizer's) do not route them
+// through the forms above.
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(bytes);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(bytes);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
