@@ -8,6 +8,7 @@
 #include "kernel/Waitable.h"
 #include "windows/KeyState.h"
 #include "windows/Messages.h"
+#include "windows/ThreadContext.h"
 #include "windows/WindowTable.h"
 
 namespace tp = tessak::platform;
@@ -19,6 +20,7 @@ const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1
 // A window filter must be null, -1, or a window of the calling thread.
 bool ValidFilter(HWND window) {
     if (!window || window == kThreadMessagesOnly) return true;
+    if (tp::CurrentContext().windows.Find(window)) return true;
     auto found = tp::LookupWindow(window);
     if (found && found->threadId == GetCurrentThreadId()) return true;
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -101,13 +103,11 @@ LRESULT DispatchMessageA(const MSG* msg) {
         return 0;
     }
     if (!msg || !msg->hwnd) return 0;
-    auto window = tp::LookupWindow(msg->hwnd);
-    if (!window) return 0;
-    if (window->threadId != GetCurrentThreadId()) {
-        SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
-        return 0;
-    }
-    return tp::CallProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    if (tp::Window* own = tp::CurrentContext().windows.Find(msg->hwnd))
+        return tp::CallOwnProcedure(*own, msg->message, msg->wParam, msg->lParam);
+    // Not the caller's: another thread's window, or none at all.
+    if (tp::LookupWindow(msg->hwnd)) SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+    return 0;
 }
 
 BOOL WaitMessage() {

@@ -6,6 +6,7 @@
 
 #include "kernel/CallBoundary.h"
 #include "kernel/Waitable.h"
+#include "windows/ThreadContext.h"
 #include "windows/WindowTable.h"
 
 namespace tessak::platform {
@@ -34,22 +35,6 @@ std::optional<Target> TargetOf(HWND window) {
     return ReadWindow(window, [](Window& found) { return Target{found.queue, found.threadId}; });
 }
 
-// What a send needs, in one lookup: the procedure to call directly when the window is the
-// calling thread's, otherwise the queue of the thread to send to.
-struct SendTarget {
-    bool sameThread = false;
-    WNDPROC procedure = nullptr;
-    std::shared_ptr<MessageQueue> queue;
-};
-
-std::optional<SendTarget> SendTargetOf(HWND window) {
-    return ReadWindow(window, [](Window& found) {
-        if (found.threadId == GetCurrentThreadId())
-            return SendTarget{true, found.procedure, nullptr};
-        return SendTarget{false, nullptr, found.queue};
-    });
-}
-
 // Waits for the answer, serving sends addressed to the calling thread meanwhile, so that two
 // threads sending to each other both make progress.
 LRESULT SendAndWait(MessageQueue& target, std::shared_ptr<SentMessage> sent) {
@@ -71,18 +56,18 @@ std::shared_ptr<SentMessage> NewSentMessage(HWND window) {
     });
 }
 
-// The message sent from another thread that this thread is handling now, innermost first; the
-// layer's own tasks run on the owner are no such message, so they hide the ones further out.
-thread_local SentMessage* handlingNow = nullptr;
-
 class HandlingScope {
 public:
-    explicit HandlingScope(SentMessage* sent) : outer_(handlingNow) { handlingNow = sent; }
-    ~HandlingScope() { handlingNow = outer_; }
+    HandlingScope(ThreadContext& context, SentMessage* sent)
+        : context_(context), outer_(context.handlingNow) {
+        context.handlingNow = sent;
+    }
+    ~HandlingScope() { context_.handlingNow = outer_; }
     HandlingScope(const HandlingScope&) = delete;
     HandlingScope& operator=(const HandlingScope&) = delete;
 
 private:
+    ThreadContext& context_;
     SentMessage* outer_;
 };
 
@@ -101,7 +86,14 @@ private:
 
 } // namespace
 
+LRESULT CallOwnProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC procedure = window.procedure;
+    return procedure ? procedure(window.handle, message, wParam, lParam) : 0;
+}
+
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Window* own = CurrentContext().windows.Find(window))
+        return CallOwnProcedure(*own, message, wParam, lParam);
     WNDPROC procedure = nullptr;
     {
         WindowTable& table = Windows();
@@ -117,9 +109,10 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ServeSentMessages(MessageQueue& queue) {
+    ThreadContext& context = CurrentContext();
     while (auto sent = queue.TakeSent()) {
         CompletionGuard guard(*sent);
-        HandlingScope handling(sent->task ? nullptr : sent.get());
+        HandlingScope handling(context, sent->task ? nullptr : sent.get());
         guard.result = sent->task
                            ? sent->task()
                            : CallProcedure(sent->window, sent->message, sent->wParam, sent->lParam);
@@ -127,9 +120,9 @@ void ServeSentMessages(MessageQueue& queue) {
 }
 
 LRESULT RunOnOwnerThread(HWND window, std::function<LRESULT()> task) {
+    if (CurrentContext().windows.Find(window)) return task();
     auto target = TargetOf(window);
     if (!target) return 0;
-    if (target->threadId == GetCurrentThreadId()) return task();
     auto sent = NewSentMessage(window);
     if (sent) sent->task = std::move(task);
     return SendAndWait(*target->queue, std::move(sent));
@@ -139,11 +132,13 @@ LRESULT RunOnOwnerThread(HWND window, std::function<LRESULT()> task) {
 
 namespace tp = tessak::platform;
 
+// A window of the calling thread is found in the thread's own context, without a lock, and
+// called directly; any other goes through the table to its thread's queue.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto target = tp::SendTargetOf(window);
+    if (tp::Window* own = tp::CurrentContext().windows.Find(window))
+        return tp::CallOwnProcedure(*own, message, wParam, lParam);
+    auto target = tp::TargetOf(window);
     if (!target) return 0;
-    if (target->sameThread)
-        return target->procedure ? target->procedure(window, message, wParam, lParam) : 0;
     auto sent = tp::NewSentMessage(window);
     if (sent) {
         sent->message = message;
@@ -154,12 +149,13 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL InSendMessage() {
-    return tp::handlingNow != nullptr;
+    return tp::CurrentContext().handlingNow != nullptr;
 }
 
 BOOL ReplyMessage(LRESULT result) {
-    if (!tp::handlingNow) return FALSE;
-    tp::handlingNow->Complete(result);
+    tp::SentMessage* handling = tp::CurrentContext().handlingNow;
+    if (!handling) return FALSE;
+    handling->Complete(result);
     return TRUE;
 }
 

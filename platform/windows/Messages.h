@@ -8,6 +8,9 @@
 
 namespace tessak::platform {
 
+// Calls the procedure of a window of the calling thread.
+LRESULT CallOwnProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Calls the window's procedure on the calling thread; 0 when the window is gone.
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "windows/MessageQueue.h"
+#include "windows/ThreadContext.h"
 #include "windows/WindowLifetime.h"
 
 namespace tessak::platform {
@@ -34,46 +35,56 @@ QueueRegistry& Registry() {
     return *registry;
 }
 
-// Lives in each thread that has a queue; its destructor runs as the thread ends.
-class ThreadQueueGuard {
+// Lives in each thread that has used the window layer; its destructor runs as the thread ends,
+// ending the queue and then forgetting the thread's windows.
+class ContextOwner {
 public:
-    MessageQueue& Get() {
-        if (!queue_) {
-            queue_ = std::make_shared<MessageQueue>(GetCurrentThreadId());
-            Registry().Add(queue_);
-        }
-        return *queue_;
+    ThreadContext& Get() {
+        currentContext = &context_;
+        return context_;
     }
-    MessageQueue* Existing() const { return queue_.get(); }
-    std::shared_ptr<MessageQueue> Shared() {
-        Get();
-        return queue_;
-    }
-    ~ThreadQueueGuard() {
-        if (!queue_) return;
-        Registry().Remove(queue_->ThreadId());
-        queue_->End();
-        ForgetWindowsOfThread(queue_->ThreadId());
+    ~ContextOwner() {
+        currentContext = nullptr;
+        const auto& queue = context_.queue;
+        context_.windows.Clear();
+        if (!queue) return;
+        Registry().Remove(queue->ThreadId());
+        queue->End();
+        ForgetWindowsOfThread(queue->ThreadId());
     }
 
 private:
-    std::shared_ptr<MessageQueue> queue_;
+    ThreadContext context_;
 };
 
-thread_local ThreadQueueGuard guard;
+thread_local ContextOwner owner;
+
+const std::shared_ptr<MessageQueue>& QueueOf(ThreadContext& context) {
+    if (!context.queue) {
+        context.queue = std::make_shared<MessageQueue>(GetCurrentThreadId());
+        Registry().Add(context.queue);
+    }
+    return context.queue;
+}
 
 } // namespace
 
+constinit thread_local ThreadContext* currentContext = nullptr;
+
+ThreadContext& MakeCurrentContext() {
+    return owner.Get();
+}
+
 MessageQueue& CurrentQueue() {
-    return guard.Get();
+    return *QueueOf(CurrentContext());
 }
 
 MessageQueue* ExistingCurrentQueue() {
-    return guard.Existing();
+    return CurrentContext().queue.get();
 }
 
 std::shared_ptr<MessageQueue> SharedCurrentQueue() {
-    return guard.Shared();
+    return QueueOf(CurrentContext());
 }
 
 std::shared_ptr<MessageQueue> QueueOfThread(DWORD threadId) {

@@ -1,6 +1,7 @@
 // One window: what the window layer keeps of it.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ struct Window {
     // Guarded by the window table's lock. `state` is written only by the owning thread, which
     // may therefore read it without the lock.
     WindowState state = WindowState::Alive;
-    WNDPROC procedure = nullptr;
+    // Also read without the lock by the owning thread, which calls it.
+    std::atomic<WNDPROC> procedure{nullptr};
     DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect{}; // a child's in its parent's client coordinates, any other in screen ones

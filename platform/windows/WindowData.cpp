@@ -44,7 +44,7 @@ LONG_PTR Exchange(HWND handle, int index, const Value* replacement) {
     case GWLP_USERDATA:
         return swap(window->userData);
     case GWLP_WNDPROC: {
-        const auto before = reinterpret_cast<LONG_PTR>(window->procedure);
+        const auto before = reinterpret_cast<LONG_PTR>(window->procedure.load());
         if (replacement) window->procedure = reinterpret_cast<WNDPROC>(*replacement);
         return before;
     }

@@ -10,6 +10,7 @@
 #include "windows/DisplayNotify.h"
 #include "windows/Geometry.h"
 #include "windows/Messages.h"
+#include "windows/ThreadContext.h"
 #include "windows/WindowPosition.h"
 
 namespace tessak::platform {
@@ -55,6 +56,7 @@ HWND Register(std::shared_ptr<Window> window) {
     Window& added = *window;
     const HWND handle = table.Add(std::move(window));
     added.queue->AdoptWindow(handle);
+    CurrentContext().windows.Add(added);
     PlaceJoiningWindowLocked(table, added);
     return handle;
 }
@@ -140,6 +142,7 @@ void Retire(HWND handle) {
         if (!window) return;
         announced = RetireLocked(table, *window);
     }
+    CurrentContext().windows.Remove(handle);
     window->queue->ForgetWindow(handle);
     window->queue->Timers().KillAllOf(handle);
     if (announced) NotifyDestroyed(handle);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "TestWindow.h"
+#include "windows/WindowTable.h"
 
 namespace {
 
@@ -57,6 +58,49 @@ TEST(SendMessage, SameThreadCallsTheProcedureDirectly) {
     EXPECT_EQ(SendMessageA(window, kAsk, 40, 2), 42);
     EXPECT_EQ(handledOn, GetCurrentThreadId());
     DestroyWindow(window);
+}
+
+// A send or dispatch to a window of the calling thread finds it without the window table's
+// lock: it goes through while another thread holds that lock. (The procedure reads nothing of
+// the window, which would take the lock itself.)
+LRESULT CALLBACK AddOne(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kAsk) return static_cast<LRESULT>(wParam + 1);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(SendMessage, SameThreadSendsAndDispatchesTakeNoTableLock) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = AddOne;
+    windowClass.lpszClassName = "TessakAddOne";
+    RegisterClassA(&windowClass);
+    std::atomic<HWND> window{nullptr};
+    TestEvent created, go;
+    std::atomic<bool> done{false};
+    std::atomic<LRESULT> sent{0}, dispatched{0};
+    PlatformThread owner([&] {
+        window = CreateWindowExA(0, "TessakAddOne", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+        created.Set();
+        go.Wait();
+        sent = SendMessageA(window, kAsk, 1, 0);
+        const MSG msg{window, kAsk, 2, 0, 0, {0, 0}};
+        dispatched = DispatchMessageA(&msg);
+        done = true;
+    });
+    ASSERT_TRUE(created.Wait());
+    bool doneWhileLocked = false;
+    {
+        std::lock_guard lock(tessak::platform::Windows().Mutex());
+        go.Set();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        doneWhileLocked = done;
+    }
+    EXPECT_TRUE(doneWhileLocked);
+    ASSERT_TRUE(owner.Join());
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(dispatched, 3);
 }
 
 TEST(SendMessage, OtherThreadBlocksUntilHandledAndReturnsTheResult) {
