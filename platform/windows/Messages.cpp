@@ -86,11 +86,6 @@ private:
 
 } // namespace
 
-LRESULT CallOwnProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WNDPROC procedure = window.procedure;
-    return procedure ? procedure(window.handle, message, wParam, lParam) : 0;
-}
-
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Window* own = CurrentContext().windows.Find(window))
         return CallOwnProcedure(*own, message, wParam, lParam);

@@ -9,7 +9,10 @@
 namespace tessak::platform {
 
 // Calls the procedure of a window of the calling thread.
-LRESULT CallOwnProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+inline LRESULT CallOwnProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC procedure = window.procedure;
+    return procedure ? procedure(window.handle, message, wParam, lParam) : 0;
+}
 
 // Calls the window's procedure on the calling thread; 0 when the window is gone.
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
