@@ -36,7 +36,11 @@ std::string NameOf(LPCSTR nameOrAtom) {
     if (!IS_INTRESOURCE(nameOrAtom)) return nameOrAtom;
     const auto atom = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(nameOrAtom));
     if (atom == 0x8002) return kDialogClassName;
-    return "#" + std::to_string(atom);
+    // Appended rather than concatenated: gcc 12 warns of a false overlap in the optimised
+    // operator+ (-Wrestrict).
+    std::string name = "#";
+    name += std::to_string(atom);
+    return name;
 }
 
 std::shared_ptr<const WindowClass> FindLocked(ClassTable& table, LPCSTR nameOrAtom) {
