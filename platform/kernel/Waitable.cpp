@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kernel/SpinBudget.h"
+
 namespace tessak::platform {
 
 void Waiter::Wake() {
@@ -21,16 +23,14 @@ bool Waiter::WaitUntil(std::optional<std::chrono::steady_clock::time_point> dead
     return true;
 }
 
+// An object that is not signalled is passed over without its lock: a wait looks at each of its
+// objects once more, under the lock, before it blocks.
 bool Waitable::TryAcquire() {
+    if (!IsSignalled()) return false;
     std::lock_guard lock(mutex_);
-    if (!signalled_) return false;
-    if (ResetOnAcquire()) signalled_ = false;
+    if (!signalled_.load(std::memory_order_relaxed)) return false;
+    if (ResetOnAcquire()) signalled_.store(false, std::memory_order_relaxed);
     return true;
-}
-
-bool Waitable::IsSignalled() {
-    std::lock_guard lock(mutex_);
-    return signalled_;
 }
 
 void Waitable::AddWaiter(Waiter* waiter) {
@@ -46,7 +46,7 @@ void Waitable::RemoveWaiter(Waiter* waiter) {
 // Waking happens under the object's lock, so a waiter that has removed itself is never touched.
 void Waitable::SetSignalled(bool signalled) {
     std::lock_guard lock(mutex_);
-    signalled_ = signalled;
+    signalled_.store(signalled, std::memory_order_release);
     if (signalled)
         for (Waiter* waiter : waiters_)
             waiter->Wake();
@@ -88,6 +88,35 @@ std::optional<std::size_t> FirstAcquired(std::span<Waitable* const> objects) {
     return std::nullopt;
 }
 
+bool AnySignalled(std::span<Waitable* const> objects) {
+    for (Waitable* object : objects)
+        if (object->IsSignalled()) return true;
+    return false;
+}
+
+// Watches the objects until `end` and takes the first that becomes signalled meanwhile.
+std::optional<std::size_t> SpinForAny(std::span<Waitable* const> objects,
+                                      SpinBudget::Clock::time_point end) {
+    // The clock is read every few rounds only; a round is a few loads and a pause.
+    for (unsigned round = 1;; ++round) {
+        if (AnySignalled(objects))
+            if (auto index = FirstAcquired(objects)) return index;
+        RelaxWhileSpinning();
+        if (round % 16 == 0 && SpinBudget::Clock::now() >= end) return std::nullopt;
+    }
+}
+
+std::optional<std::size_t>
+BlockForAny(std::span<Waitable* const> objects,
+            std::optional<std::chrono::steady_clock::time_point> deadline) {
+    Waiter waiter;
+    WaiterRegistration registration(objects, &waiter);
+    for (;;) {
+        if (auto index = FirstAcquired(objects)) return index;
+        if (!waiter.WaitUntil(deadline)) return FirstAcquired(objects);
+    }
+}
+
 } // namespace
 
 std::optional<std::size_t>
@@ -95,13 +124,14 @@ WaitForAny(std::span<Waitable* const> objects,
            std::optional<std::chrono::steady_clock::time_point> deadline) {
     // Most waits find an object signalled, or are polls; neither needs a waiter.
     if (auto index = FirstAcquired(objects)) return index;
-    if (deadline && std::chrono::steady_clock::now() >= *deadline) return std::nullopt;
-    Waiter waiter;
-    WaiterRegistration registration(objects, &waiter);
-    for (;;) {
-        if (auto index = FirstAcquired(objects)) return index;
-        if (!waiter.WaitUntil(deadline)) return FirstAcquired(objects);
-    }
+    const auto start = SpinBudget::Clock::now();
+    if (deadline && start >= *deadline) return std::nullopt;
+    SpinBudget& budget = SpinBudget::Current();
+    const auto spinEnd = start + budget.Allowance();
+    auto index = SpinForAny(objects, deadline ? std::min(spinEnd, *deadline) : spinEnd);
+    if (!index && (!deadline || spinEnd < *deadline)) index = BlockForAny(objects, deadline);
+    budget.Observe(SpinBudget::Clock::now() - start);
+    return index;
 }
 
 } // namespace tessak::platform

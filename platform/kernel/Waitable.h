@@ -1,6 +1,7 @@
 // Objects a thread can wait for, and the waits themselves.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -30,8 +31,8 @@ class Waitable : public KernelObject {
 public:
     // Takes the signal if the object is signalled (an auto-reset event resets itself here).
     bool TryAcquire();
-    // True while signalled, without taking the signal.
-    bool IsSignalled();
+    // True while signalled, without taking the signal; takes no lock.
+    bool IsSignalled() const { return signalled_.load(std::memory_order_acquire); }
 
     void AddWaiter(Waiter* waiter);
     void RemoveWaiter(Waiter* waiter);
@@ -44,7 +45,8 @@ protected:
 
 private:
     std::mutex mutex_;
-    bool signalled_ = false;
+    // Written under the lock; read without it by waits that spin.
+    std::atomic<bool> signalled_{false};
     std::vector<Waiter*> waiters_;
 };
 
@@ -52,7 +54,8 @@ private:
 std::optional<std::chrono::steady_clock::time_point> DeadlineAfter(DWORD milliseconds);
 
 // Waits until one of the objects is signalled (its index) or the deadline passes (nullopt). The
-// lowest signalled index wins, as the system's waits do.
+// lowest signalled index wins, as the system's waits do. Before it blocks, it watches the
+// objects for the calling thread's spin budget (see SpinBudget.h).
 std::optional<std::size_t>
 WaitForAny(std::span<Waitable* const> objects,
            std::optional<std::chrono::steady_clock::time_point> deadline);
