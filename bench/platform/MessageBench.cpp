@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "BenchPeer.h"
+#include "ProcessCpuTime.h"
 #include "tessak/platform/windows.h"
 
 namespace {
@@ -19,6 +20,7 @@ void BM_BareConditionVariablePingPong(benchmark::State& state) {
     std::mutex mutex;
     std::condition_variable toServer, toClient;
     bool request = false, reply = false, stop = false;
+    const tessak::bench::ProcessCpuTime cpu;
     std::thread server([&] {
         std::unique_lock lock(mutex);
         for (;;) {
@@ -42,6 +44,7 @@ void BM_BareConditionVariablePingPong(benchmark::State& state) {
     }
     toServer.notify_one();
     server.join();
+    cpu.Report(state, "cpu_us_per_send", static_cast<double>(state.iterations()), 1e6);
 }
 BENCHMARK(BM_BareConditionVariablePingPong)->UseRealTime();
 
@@ -94,12 +97,15 @@ private:
     std::thread thread_;
 };
 
+// The round trip, with the CPU time both threads spend on it.
 void BM_CrossThreadSendMessage(benchmark::State& state) {
     ServerThread server;
     WPARAM value = 0;
+    const tessak::bench::ProcessCpuTime cpu;
     for (auto _ : state)
         value = static_cast<WPARAM>(SendMessageA(server.Window(), kPing, value, 0));
     benchmark::DoNotOptimize(value);
+    cpu.Report(state, "cpu_us_per_send", static_cast<double>(state.iterations()), 1e6);
 }
 BENCHMARK(BM_CrossThreadSendMessage)->UseRealTime();
 

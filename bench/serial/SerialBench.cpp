@@ -15,6 +15,7 @@
 
 #include "BenchPeer.h"
 #include "ClientWindow.h"
+#include "ProcessCpuTime.h"
 #include "PseudoTerminal.h"
 #include "tessak/SerialPort.h"
 
@@ -39,6 +40,12 @@ void WriteBurst(const PseudoTerminal& pty, std::size_t total) {
         pty.Write(block.data(), std::min(block.size(), total - written));
 }
 
+// The CPU time of the whole process (writer, port worker, reader, window) per MiB carried.
+void ReportCpuPerMebibyte(benchmark::State& state, const tessak::bench::ProcessCpuTime& cpu) {
+    cpu.Report(state, "cpu_ms_per_MiB",
+               static_cast<double>(state.iterations() * burstBytes) / (1 << 20), 1e3);
+}
+
 // The argument is the read buffer's size, as for the port.
 void BM_PlainReadLoop(benchmark::State& state) {
     const PseudoTerminal& pty = Line();
@@ -48,6 +55,7 @@ void BM_PlainReadLoop(benchmark::State& state) {
     cfmakeraw(&t);
     tcsetattr(fd, TCSANOW, &t);
     std::vector<char> buffer(static_cast<std::size_t>(state.range(0)));
+    const tessak::bench::ProcessCpuTime cpu;
     for (auto _ : state) {
         std::thread writer(WriteBurst, std::cref(pty), burstBytes);
         for (std::size_t got = 0; got < burstBytes;) {
@@ -59,6 +67,7 @@ void BM_PlainReadLoop(benchmark::State& state) {
     }
     close(fd);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burstBytes));
+    ReportCpuPerMebibyte(state, cpu);
 }
 BENCHMARK(BM_PlainReadLoop)
     ->Arg(bufferSize)
@@ -73,6 +82,7 @@ void BM_SerialPortToWindow(benchmark::State& state) {
     SerialPort port;
     port.Open(pty.SlavePath().c_str(), 115200, client.Handle(), ClientWindow::chunkMessage,
               static_cast<int>(state.range(0)));
+    const tessak::bench::ProcessCpuTime cpu;
     for (auto _ : state) {
         std::thread writer(WriteBurst, std::cref(pty), burstBytes);
         if (!client.WaitForBytes(client.received_ + burstBytes, 60'000))
@@ -81,6 +91,7 @@ void BM_SerialPortToWindow(benchmark::State& state) {
     }
     port.Close();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burstBytes));
+    ReportCpuPerMebibyte(state, cpu);
 }
 // The argument is the read buffer's size: every chunk costs a send to the window's thread and
 // back, so larger buffers spread that over more bytes.
@@ -118,6 +129,7 @@ void BM_SerialPortToProcessBuffer(benchmark::State& state) {
     const PseudoTerminal& pty = Line();
     CountingPort port;
     port.Open(pty.SlavePath().c_str(), 115200, nullptr, 0, static_cast<int>(state.range(0)));
+    const tessak::bench::ProcessCpuTime cpu;
     for (auto _ : state) {
         port.Expect(burstBytes);
         std::thread writer(WriteBurst, std::cref(pty), burstBytes);
@@ -125,6 +137,7 @@ void BM_SerialPortToProcessBuffer(benchmark::State& state) {
         writer.join();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burstBytes));
+    ReportCpuPerMebibyte(state, cpu);
 }
 BENCHMARK(BM_SerialPortToProcessBuffer)
     ->Arg(bufferSize)
@@ -140,6 +153,7 @@ void BM_ChunkSendsToWindow(benchmark::State& state) {
     client.onChunk = [](const char* bytes, int count) { benchmark::DoNotOptimize(bytes[count]); };
     const auto size = static_cast<std::size_t>(state.range(0));
     std::vector<char> chunk(size + 1, 'x');
+    const tessak::bench::ProcessCpuTime cpu;
     for (auto _ : state) {
         std::thread sender([&] {
             for (std::size_t sent = 0; sent < burstBytes; sent += size)
@@ -151,6 +165,7 @@ void BM_ChunkSendsToWindow(benchmark::State& state) {
         sender.join();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burstBytes));
+    ReportCpuPerMebibyte(state, cpu);
 }
 BENCHMARK(BM_ChunkSendsToWindow)
     ->Arg(bufferSize)
