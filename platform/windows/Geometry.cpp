@@ -20,11 +20,13 @@ int ClampCoordinate(int value) {
 
 } // namespace
 
-RECT ClampedWindowRect(int x, int y, int width, int height) {
+RECT ClampedWindowRect(DWORD style, int x, int y, int width, int height) {
     x = ClampCoordinate(x);
     y = ClampCoordinate(y);
-    return RECT{x, y, x + std::clamp(width, 0, WINDOW_MAX_TRACK_WIDTH),
-                y + std::clamp(height, 0, WINDOW_MAX_TRACK_HEIGHT)};
+    const bool tracked = (style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD));
+    const int widest = tracked ? WINDOW_MAX_TRACK_WIDTH : WINDOW_MAX_SIDE;
+    const int tallest = tracked ? WINDOW_MAX_TRACK_HEIGHT : WINDOW_MAX_SIDE;
+    return RECT{x, y, x + std::clamp(width, 0, widest), y + std::clamp(height, 0, tallest)};
 }
 
 RECT NonClientInsets(DWORD style, DWORD exStyle, bool dialogClass) {

@@ -5,9 +5,10 @@
 
 namespace tessak::platform {
 
-// The window rectangle for a position and size, clamped to the largest window and the 16-bit
-// coordinate range (see WINDOW_MAX_TRACK_WIDTH); negative sizes give an empty window.
-RECT ClampedWindowRect(int x, int y, int width, int height);
+// The window rectangle for a position and size, clamped for a window of that style to the
+// largest window and the 16-bit coordinate range (see WINDOW_MAX_TRACK_WIDTH); negative sizes
+// give an empty window.
+RECT ClampedWindowRect(DWORD style, int x, int y, int width, int height);
 
 // How far the non-client area reaches in from each edge of the window rectangle.
 RECT NonClientInsets(DWORD style, DWORD exStyle, bool dialogClass);

@@ -26,7 +26,7 @@ RECT InitialRect(DWORD style, int x, int y, int width, int height) {
         width = child ? 0 : kDefaultWidth;
         height = child ? 0 : kDefaultHeight;
     }
-    return ClampedWindowRect(x, y, width, height);
+    return ClampedWindowRect(style, x, y, width, height);
 }
 
 std::shared_ptr<Window> NewWindow(std::shared_ptr<const WindowClass> windowClass,

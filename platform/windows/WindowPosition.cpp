@@ -59,7 +59,7 @@ std::optional<Resize> ApplyPositionLocked(WindowTable& table, const WINDOWPOS& p
     result.before = before;
     const bool move = !(pos.flags & SWP_NOMOVE);
     const bool size = !(pos.flags & SWP_NOSIZE);
-    rect = ClampedWindowRect(move ? pos.x : before.left, move ? pos.y : before.top,
+    rect = ClampedWindowRect(window->style, move ? pos.x : before.left, move ? pos.y : before.top,
                              size ? pos.cx : before.right - before.left,
                              size ? pos.cy : before.bottom - before.top);
     result.moved = rect.left != before.left || rect.top != before.top;

@@ -11,20 +11,38 @@ using namespace testing_windows;
 
 struct SizeCase {
     const char* name;
+    DWORD style;
     int x, y, width, height;
     RECT expected; // the window rectangle the layer keeps
 };
 
 constexpr int kMaxWidth = WINDOW_MAX_TRACK_WIDTH;
 constexpr int kMaxHeight = WINDOW_MAX_TRACK_HEIGHT;
+constexpr DWORD kOverlapped = WS_OVERLAPPED;
+constexpr DWORD kSizingPopup = WS_POPUP | WS_THICKFRAME;
 
+// Overlapped and thick-framed windows stop at the maximum tracking size; pop-ups (as dialogs)
+// and children may be larger than the screen, up to WINDOW_MAX_SIDE a side.
 const SizeCase kSizes[] = {
-    {"Ordinary", 10, 20, 300, 200, {10, 20, 310, 220}},
-    {"HundredThousandSquare", 0, 0, 100000, 100000, {0, 0, kMaxWidth, kMaxHeight}},
-    {"FortyThousandSquare", 5, 5, 40000, 40000, {5, 5, 5 + kMaxWidth, 5 + kMaxHeight}},
-    {"LargestInt", 0, 0, INT_MAX, INT_MAX, {0, 0, kMaxWidth, kMaxHeight}},
-    {"Negative", 0, 0, -5, -100000, {0, 0, 0, 0}},
-    {"FarPositions", INT_MAX, INT_MIN, 100, 50, {32767, -32768, 32767 + 100, -32768 + 50}},
+    {"Ordinary", WS_POPUP, 10, 20, 300, 200, {10, 20, 310, 220}},
+    {"HundredThousandSquare", kOverlapped, 0, 0, 100000, 100000, {0, 0, kMaxWidth, kMaxHeight}},
+    {"FortyThousandSquare",
+     kSizingPopup,
+     5,
+     5,
+     40000,
+     40000,
+     {5, 5, 5 + kMaxWidth, 5 + kMaxHeight}},
+    {"LargestInt", kOverlapped, 0, 0, INT_MAX, INT_MAX, {0, 0, kMaxWidth, kMaxHeight}},
+    {"PopupWiderThanTheScreen", WS_POPUP, 0, 0, 100000, 20, {0, 0, WINDOW_MAX_SIDE, 20}},
+    {"Negative", WS_POPUP, 0, 0, -5, -100000, {0, 0, 0, 0}},
+    {"FarPositions",
+     WS_POPUP,
+     INT_MAX,
+     INT_MIN,
+     100,
+     50,
+     {32767, -32768, 32767 + 100, -32768 + 50}},
 };
 
 class WindowSize : public ::testing::TestWithParam<SizeCase> {};
@@ -46,17 +64,18 @@ TEST_P(WindowSize, CreationClampsToTheLargestWindow) {
     const SizeCase& c = GetParam();
     Handler handler;
     RegisterTestClass();
-    HWND window = CreateWindowExA(0, kClassName, "big", WS_POPUP, c.x, c.y, c.width, c.height,
+    HWND window = CreateWindowExA(0, kClassName, "big", c.style, c.x, c.y, c.width, c.height,
                                   nullptr, nullptr, nullptr, &handler);
     ASSERT_TRUE(window);
     ExpectRect(WindowRect(window), c.expected);
     HDC dc = GetDC(window);
     // The surface is the client area: its far corner is there and nothing beyond it.
-    const RECT r = c.expected;
-    if (r.right > r.left && r.bottom > r.top) {
-        EXPECT_TRUE(SetPixelV(dc, r.right - r.left - 1, r.bottom - r.top - 1, RGB(1, 2, 3)));
+    RECT client{};
+    GetClientRect(window, &client);
+    if (client.right > 0 && client.bottom > 0) {
+        EXPECT_TRUE(SetPixelV(dc, client.right - 1, client.bottom - 1, RGB(1, 2, 3)));
     }
-    EXPECT_FALSE(SetPixelV(dc, r.right - r.left, 0, RGB(1, 2, 3)));
+    EXPECT_FALSE(SetPixelV(dc, client.right, 0, RGB(1, 2, 3)));
     ReleaseDC(window, dc);
     DestroyWindow(window);
 }
@@ -64,7 +83,7 @@ TEST_P(WindowSize, CreationClampsToTheLargestWindow) {
 TEST_P(WindowSize, SetWindowPosClampsToTheLargestWindow) {
     const SizeCase& c = GetParam();
     Handler handler;
-    HWND window = CreateTestWindow(&handler);
+    HWND window = CreateTestWindow(&handler, c.style);
     ASSERT_TRUE(SetWindowPos(window, nullptr, c.x, c.y, c.width, c.height, SWP_NOZORDER));
     ExpectRect(WindowRect(window), c.expected);
     ASSERT_TRUE(MoveWindow(window, c.x, c.y, c.width, c.height, FALSE));

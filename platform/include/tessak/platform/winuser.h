@@ -514,16 +514,19 @@ inline constexpr int NONCLIENT_CLIENTEDGE_WIDTH = 2;
 inline constexpr int SCREEN_WIDTH = 1920;
 inline constexpr int SCREEN_HEIGHT = 1080;
 
-// The largest window, as the system's maximum tracking size: room for a client area as large as
-// the screen inside the widest frame (thick frame and client edge) and a caption. Wider or
-// taller sizes given to CreateWindowExA, SetWindowPos or MoveWindow are clamped to it, and
-// positions to the 16-bit coordinate range (-32768 to 32767), as the system keeps them; so no
-// window asks for more than a screenful of surface, and no edge overflows.
+// The largest windows. An overlapped window (neither WS_POPUP nor WS_CHILD) or one with
+// WS_THICKFRAME is held to the system's maximum tracking size: room for a client area as large
+// as the screen inside the widest frame (thick frame and client edge) and a caption. Pop-up and
+// child windows may be larger than the screen, up to WINDOW_MAX_SIDE pixels a side (as dialog
+// templates are too), so that no surface passes 256 MiB. CreateWindowExA, SetWindowPos and
+// MoveWindow clamp sizes to these and positions to the 16-bit coordinate range (-32768 to
+// 32767), so no edge overflows.
 inline constexpr int WINDOW_MAX_TRACK_WIDTH =
     SCREEN_WIDTH + 2 * (NONCLIENT_THICKFRAME_WIDTH + NONCLIENT_CLIENTEDGE_WIDTH);
 inline constexpr int WINDOW_MAX_TRACK_HEIGHT =
     SCREEN_HEIGHT + NONCLIENT_CAPTION_HEIGHT +
     2 * (NONCLIENT_THICKFRAME_WIDTH + NONCLIENT_CLIENTEDGE_WIDTH);
+inline constexpr int WINDOW_MAX_SIDE = 8192;
 
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
