@@ -63,17 +63,21 @@ LRESULT CALLBACK CountingProcedure(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
+void RegisterBenchClass() {
+    static const ATOM atom = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = CountingProcedure;
+        windowClass.lpszClassName = "TessakBenchWindow";
+        return RegisterClassA(&windowClass);
+    }();
+    (void)atom;
+}
+
 // A thread that owns one window and pumps its messages.
 class ServerThread {
 public:
     ServerThread() {
-        static const ATOM atom = [] {
-            WNDCLASSA windowClass{};
-            windowClass.lpfnWndProc = CountingProcedure;
-            windowClass.lpszClassName = "TessakBenchWindow";
-            return RegisterClassA(&windowClass);
-        }();
-        (void)atom;
+        RegisterBenchClass();
         HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         thread_ = std::thread([this, ready] {
             window_ = CreateWindowExA(0, "TessakBenchWindow", "", WS_POPUP, 0, 0, 1, 1, nullptr,
@@ -110,7 +114,7 @@ void BM_CrossThreadSendMessage(benchmark::State& state) {
 BENCHMARK(BM_CrossThreadSendMessage)->UseRealTime();
 
 void BM_SameThreadSendMessage(benchmark::State& state) {
-    ServerThread server; // only for the class registration
+    RegisterBenchClass();
     HWND window = CreateWindowExA(0, "TessakBenchWindow", "", WS_POPUP, 0, 0, 1, 1, nullptr,
                                   nullptr, nullptr, nullptr);
     WPARAM value = 0;
@@ -120,6 +124,41 @@ void BM_SameThreadSendMessage(benchmark::State& state) {
     DestroyWindow(window);
 }
 BENCHMARK(BM_SameThreadSendMessage);
+
+// Two threads sending to each other's window at once, each serving the other's sends while it
+// waits for its own: 10^5 sends each way per iteration, none of which may dead-lock.
+void BM_CrossSendsEachWay(benchmark::State& state) {
+    const auto sends = state.range(0);
+    RegisterBenchClass();
+    for (auto _ : state) {
+        HWND windows[2] = {nullptr, nullptr};
+        HANDLE created[2] = {CreateEventA(nullptr, TRUE, FALSE, nullptr),
+                             CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+        HANDLE done[2] = {CreateEventA(nullptr, TRUE, FALSE, nullptr),
+                          CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+        WPARAM answers[2] = {0, 0};
+        auto body = [&](int self) {
+            windows[self] = CreateWindowExA(0, "TessakBenchWindow", "", WS_POPUP, 0, 0, 1, 1,
+                                            nullptr, nullptr, nullptr, nullptr);
+            SetEvent(created[self]);
+            WaitForSingleObject(created[1 - self], INFINITE);
+            for (int64_t i = 0; i < sends; ++i)
+                answers[self] += static_cast<WPARAM>(SendMessageA(windows[1 - self], kPing, 0, 0));
+            SetEvent(done[self]);
+            // Serves the other's last sends before its window goes with the thread.
+            WaitForSingleObjectServingSends(done[1 - self], INFINITE);
+        };
+        std::thread a(body, 0), b(body, 1);
+        a.join();
+        b.join();
+        if (answers[0] != WPARAM(sends) || answers[1] != WPARAM(sends))
+            state.SkipWithError("a send went unanswered");
+        for (HANDLE event : {created[0], created[1], done[0], done[1]})
+            CloseHandle(event);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * sends);
+}
+BENCHMARK(BM_CrossSendsEachWay)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Batches of posts to another thread's window, each closed by a message that signals.
 void BM_PostedMessagesToAnotherThread(benchmark::State& state) {

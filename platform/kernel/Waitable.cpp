@@ -1,6 +1,7 @@
 #include "kernel/Waitable.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "kernel/SpinBudget.h"
 
@@ -94,14 +95,22 @@ bool AnySignalled(std::span<Waitable* const> objects) {
     return false;
 }
 
+constexpr unsigned kPausingRounds = 64;
+
 // Watches the objects until `end` and takes the first that becomes signalled meanwhile.
 std::optional<std::size_t> SpinForAny(std::span<Waitable* const> objects,
                                       SpinBudget::Clock::time_point end) {
-    // The clock is read every few rounds only; a round is a few loads and a pause.
+    // The first rounds are a few loads and a pause each; after them each round offers the
+    // processor to another thread, since the one to answer may be waiting for this very one
+    // (woken threads are often put on their waker's processor). The clock is read every few
+    // rounds only.
     for (unsigned round = 1;; ++round) {
         if (AnySignalled(objects))
             if (auto index = FirstAcquired(objects)) return index;
-        RelaxWhileSpinning();
+        if (round < kPausingRounds)
+            RelaxWhileSpinning();
+        else
+            std::this_thread::yield();
         if (round % 16 == 0 && SpinBudget::Clock::now() >= end) return std::nullopt;
     }
 }
