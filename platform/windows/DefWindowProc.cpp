@@ -86,9 +86,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SETTEXT:
         return tp::StoreText(window, reinterpret_cast<LPCSTR>(lParam));
     case WM_GETTEXT:
-        return tp::CopyText(tp::StoredText(window), reinterpret_cast<LPSTR>(lParam), wParam);
+        return tp::CopyStoredText(window, reinterpret_cast<LPSTR>(lParam), wParam);
     case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(tp::StoredText(window).size());
+        return static_cast<LRESULT>(tp::StoredTextLength(window));
     case WM_SETFONT:
         return OnSetFont(window, wParam, lParam);
     case WM_GETFONT:

@@ -1,6 +1,8 @@
 // Captions: kept by DefWindowProcA, reached through WM_SETTEXT and WM_GETTEXT.
+#include <algorithm>
 #include <cstring>
 
+#include "kernel/CallBoundary.h"
 #include "windows/DisplayNotify.h"
 #include "windows/WindowTable.h"
 #include "windows/WindowText.h"
@@ -8,25 +10,34 @@
 namespace tessak::platform {
 
 LRESULT StoreText(HWND handle, LPCSTR text) {
-    {
+    const bool stored = Guarded(false, [&] {
         WindowTable& table = Windows();
         std::lock_guard lock(table.Mutex());
         Window* window = table.Find(handle);
-        if (!window) return FALSE;
+        if (!window) return false;
         window->text = text ? text : "";
-    }
+        return true;
+    });
+    if (!stored) return FALSE;
     NotifyCaptioned(handle);
     return TRUE;
 }
 
-std::string StoredText(HWND handle) {
+LRESULT CopyStoredText(HWND handle, LPSTR buffer, WPARAM size) {
     WindowTable& table = Windows();
     std::lock_guard lock(table.Mutex());
     Window* window = table.Find(handle);
-    return window ? window->text : std::string();
+    return window ? CopyText(window->text, buffer, size) : CopyText({}, buffer, size);
 }
 
-LRESULT CopyText(const std::string& text, LPSTR buffer, WPARAM size) {
+std::size_t StoredTextLength(HWND handle) {
+    WindowTable& table = Windows();
+    std::lock_guard lock(table.Mutex());
+    Window* window = table.Find(handle);
+    return window ? window->text.size() : 0;
+}
+
+LRESULT CopyText(std::string_view text, LPSTR buffer, WPARAM size) {
     if (!buffer || size == 0) return 0;
     const std::size_t copied = std::min<std::size_t>(text.size(), size - 1);
     std::memcpy(buffer, text.data(), copied);
@@ -66,7 +77,7 @@ int GetWindowTextA(HWND window, LPSTR text, int size) {
     if (OwnedByCaller(window))
         return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size),
                                              reinterpret_cast<LPARAM>(text)));
-    return static_cast<int>(tp::CopyText(tp::StoredText(window), text, static_cast<WPARAM>(size)));
+    return static_cast<int>(tp::CopyStoredText(window, text, static_cast<WPARAM>(size)));
 }
 
 int GetWindowTextLengthA(HWND window) {
@@ -76,5 +87,5 @@ int GetWindowTextLengthA(HWND window) {
     }
     if (OwnedByCaller(window))
         return static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
-    return static_cast<int>(tp::StoredText(window).size());
+    return static_cast<int>(tp::StoredTextLength(window));
 }

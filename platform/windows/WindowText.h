@@ -1,18 +1,21 @@
 // The caption DefWindowProcA keeps for each window.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "tessak/platform/winuser.h"
 
 namespace tessak::platform {
 
 // Replaces the stored caption (null means empty) and tells the display back end; FALSE when the
-// window is gone.
+// window is gone or the caption cannot be stored (ERROR_NOT_ENOUGH_MEMORY).
 LRESULT StoreText(HWND window, LPCSTR text);
-std::string StoredText(HWND window);
+// Copy as much of the stored caption as fits with its NUL into a buffer of `size` bytes, or give
+// its length, without allocating; 0 when the window is gone.
+LRESULT CopyStoredText(HWND window, LPSTR buffer, WPARAM size);
+std::size_t StoredTextLength(HWND window);
 // Copies as much as fits with its NUL into a buffer of `size` bytes; returns the characters
 // copied.
-LRESULT CopyText(const std::string& text, LPSTR buffer, WPARAM size);
+LRESULT CopyText(std::string_view text, LPSTR buffer, WPARAM size);
 
 } // namespace tessak::platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "LargeAllocationFailure.h"
 #include "TestWindow.h"
@@ -133,6 +134,24 @@ TEST(WindowSize, ASurfaceThatCannotBeHadFailsTheCall) {
     dc = GetDC(window);
     EXPECT_EQ(GetPixel(dc, 99, 49), RGB(9, 8, 7));
     ReleaseDC(window, dc);
+    DestroyWindow(window);
+}
+
+// A caption that cannot be stored fails SetWindowTextA the same way and keeps the old one.
+TEST(WindowSize, ACaptionThatCannotBeStoredFailsTheCall) {
+    Handler handler;
+    HWND window = CreateTestWindow(&handler);
+    ASSERT_TRUE(SetWindowTextA(window, "before"));
+    const std::string huge(2 << 20, 'x');
+    {
+        LargeAllocationFailure outOfMemory(1 << 20);
+        SetLastError(0);
+        EXPECT_FALSE(SetWindowTextA(window, huge.c_str()));
+        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    }
+    char text[16] = "";
+    EXPECT_EQ(GetWindowTextA(window, text, sizeof text), 6);
+    EXPECT_STREQ(text, "before");
     DestroyWindow(window);
 }
 
