@@ -140,7 +140,8 @@ int CheckOutputFiles(snd_pcm_t* pcm) {
     if (snd_output_buffer_open(&out) < 0) return 0;
     snd_pcm_dump(pcm, out);
     char* text = nullptr;
-    const std::string_view dump(text, snd_output_buffer_string(out, &text));
+    const std::size_t length = snd_output_buffer_string(out, &text);
+    const std::string_view dump(text, length);
     constexpr std::string_view marker = "File PCM (file=";
     int error = 0;
     for (auto at = dump.find(marker); at != dump.npos && !error; at = dump.find(marker, at + 1)) {
