@@ -68,8 +68,10 @@ WaveQueue* FindWaveQueue(HANDLE device) {
     }
     std::shared_ptr<KernelObject> object = LookupHandle(device);
     // WaveHandle is final, so an exact type check stands in for a dynamic_cast.
-    if (!object || typeid(*object) != typeid(WaveHandle)) return nullptr;
-    last = {device, static_cast<WaveHandle&>(*object).queue};
+    if (!object) return nullptr;
+    const KernelObject& held = *object;
+    if (typeid(held) != typeid(WaveHandle)) return nullptr;
+    last = {device, static_cast<const WaveHandle&>(held).queue};
     return last.queue.get();
 }
 
