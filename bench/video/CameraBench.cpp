@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "BenchPeer.h"
 #include "camera/SimulatedCamera.h"
 #include "tessak/VideoStream.h"
 #include "tessak/platform/v4l2_calls.h"
@@ -94,8 +97,7 @@ private:
     static inline VideoStream video_;
 };
 
-void BM_DequeueToHandler(benchmark::State& state) {
-    const __u32 fourcc = static_cast<__u32>(state.range(0));
+void BM_DequeueToHandler(benchmark::State& state, __u32 fourcc) {
     CameraRun run(fourcc);
     for (auto _ : state) {
         if (!CameraRun::NextFrame()) {
@@ -150,8 +152,8 @@ private:
     std::vector<simcam::Byte> frame_, out_;
 };
 
-void BM_Libv4lconvertAlone(benchmark::State& state) {
-    BareConverter converter(static_cast<__u32>(state.range(0)));
+void BM_Libv4lconvertAlone(benchmark::State& state, __u32 fourcc) {
+    BareConverter converter(fourcc);
     for (auto _ : state) {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(converter.Convert());
@@ -159,12 +161,23 @@ void BM_Libv4lconvertAlone(benchmark::State& state) {
     }
 }
 
-void Formats(benchmark::internal::Benchmark* b) {
-    b->ArgName("fourcc")->Arg(V4L2_PIX_FMT_YUYV)->Arg(V4L2_PIX_FMT_MJPEG);
-    b->UseManualTime()->Unit(benchmark::kMicrosecond);
-}
-
-BENCHMARK(BM_DequeueToHandler)->Apply(Formats)->Iterations(300);
-BENCHMARK(BM_Libv4lconvertAlone)->Apply(Formats)->Iterations(300);
+// Each path per camera format, with its peer and the aim: the whole path at most 1.2 times the
+// conversion alone.
+const bool kRegistered = [] {
+    for (const auto& [name, fourcc] :
+         {std::pair{"YUYV", V4L2_PIX_FMT_YUYV}, std::pair{"MJPEG", V4L2_PIX_FMT_MJPEG}}) {
+        const std::string path = std::string("BM_DequeueToHandler/") + name;
+        const std::string alone = std::string("BM_Libv4lconvertAlone/") + name;
+        benchmark::RegisterBenchmark(path.c_str(), BM_DequeueToHandler, fourcc)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(alone.c_str(), BM_Libv4lconvertAlone, fourcc)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+        tessak::bench::Declare(path + "/" + std::to_string(fourcc) + "/manual_time", "camera frame",
+                               alone + "/" + std::to_string(fourcc) + "/manual_time", 1.2);
+    }
+    return true;
+}();
 
 } // namespace

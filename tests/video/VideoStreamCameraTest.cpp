@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CaptureTestSupport.h"
@@ -26,6 +27,17 @@ namespace {
 constexpr UINT kVideoMessage = WM_APP + 3;
 constexpr DWORD kI420 = VideoStream::kFormatI420;
 using Clock = std::chrono::steady_clock;
+
+// Waits for something another thread does that sends this thread no message (a capture thread
+// letting go of the camera as it ends); false when the deadline passes first.
+bool Eventually(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 CameraModel Camera(__u32 fourcc, __u32 w, __u32 h, std::vector<__u32> rates = {30, 15}) {
     CameraModel model;
@@ -169,7 +181,8 @@ TEST_F(VideoStreamCameraTest, UnplugEndsStreamingWithTheReason) {
     ASSERT_TRUE(PumpUntil([&] { return errors == 1; }));
     EXPECT_EQ(frames, 3);
     EXPECT_STREQ(video.StatusText(), "Simulated UVC Camera (/dev/video0) is no longer connected.");
-    EXPECT_TRUE(PumpUntil([&] { return cameras->Of().mapped == 0; })) << "streaming ends by itself";
+    EXPECT_TRUE(Eventually([&] { return cameras->Of().mapped == 0; }))
+        << "streaming ends by itself";
     video.Stop();
     video.Shutdown();
     EXPECT_EQ(frames, 3);
@@ -282,7 +295,7 @@ TEST_F(VideoStreamCameraTest, StopStartAndShutdownWhileStreaming) {
     EXPECT_EQ(after.mapped, 0);
     EXPECT_EQ(after.streamOns, 4);
     // Shut down from its handler, the last capture thread lets go of the camera as it ends.
-    EXPECT_TRUE(PumpUntil([&] { return cameras->Of().opens == cameras->Of().closes; }));
+    EXPECT_TRUE(Eventually([&] { return cameras->Of().opens == cameras->Of().closes; }));
     EXPECT_TRUE(Boxes().empty());
 }
 

@@ -122,6 +122,32 @@ TEST_F(V4l2ConverterTest, ShortFramesAndSmallOutputsAreRefused) {
     EXPECT_EQ(converter->Convert(frame, std::span(out).first(out.size() - 1)), -1);
 }
 
+// Other uncompressed camera formats: a whole frame converts, a frame short of the rows (and the
+// chroma planes) libv4lconvert reads is refused.
+class OtherFormatsTest : public V4l2ConverterTest, public testing::WithParamInterface<__u32> {
+protected:
+    OtherFormatsTest() : V4l2ConverterTest({{GetParam(), "other", {{320, 240, {30}}}}}) {}
+};
+
+TEST_P(OtherFormatsTest, WholeFramesConvertAndShortOnesAreRefused) {
+    for (const DWORD compression : {BI_RGB, kI420}) {
+        ASSERT_TRUE(Negotiate(Wanted(320, 240, compression)));
+        const std::size_t frameSize = converter->Source().fmt.pix.sizeimage;
+        const std::vector<BYTE> frame = FrameBytes(GetParam(), 320, 240, 0);
+        ASSERT_GE(frame.size(), frameSize);
+        std::vector<BYTE> out(converter->Output().biSizeImage);
+        EXPECT_EQ(converter->Convert(std::span(frame).first(frameSize), out),
+                  static_cast<int>(out.size()));
+        EXPECT_EQ(converter->Convert(std::span(frame).first(frameSize - 320), out), -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OtherFormatsTest,
+                         testing::Values(V4L2_PIX_FMT_RGB24, V4L2_PIX_FMT_YUV420),
+                         [](const auto& info) {
+                             return info.param == V4L2_PIX_FMT_RGB24 ? "Rgb24" : "Yuv420";
+                         });
+
 class MjpegConverterTest : public V4l2ConverterTest {
 protected:
     MjpegConverterTest() : V4l2ConverterTest({simcam::MjpegFormat()}) {}

@@ -264,3 +264,47 @@ TEST(V4l2Driver, WakeEndsAWaitAndARestartStreamsAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// A camera silent past the first-frame wait is reported; one whose dequeues keep failing is
+// reported each time and given up on after a few failures in a row.
+TEST(V4l2Driver, SilenceAndRepeatedFailuresAreReported) {
+    CameraModel silent;
+    silent.pacing = simcam::Pacing::RealTime;
+    silent.faults.firstFrameDelay = std::chrono::seconds(60);
+    silent.faults.pollReturnsAtOnce = true; // the wait's time runs out at once
+    SimulatedCameras cameras({silent});
+    auto driver = OpenFirst();
+    ASSERT_TRUE(driver->StartStreaming(k30Fps));
+    std::vector<BYTE> buffer(driver->Format().biSizeImage);
+    const FrameResult none = driver->WaitFrame(buffer);
+    EXPECT_EQ(none.status, FrameStatus::Failed);
+    EXPECT_EQ(none.errorNumber, CAPERR_NO_FRAME);
+    EXPECT_EQ(none.errorText, "No frame from Simulated UVC Camera (/dev/video0) within 5000 ms.");
+    driver->StopStreaming();
+
+    CameraModel failing;
+    SimulatedCameras others({failing});
+    others.SetHooks(
+        [](unsigned long request, void*, int& error) {
+            if (request == VIDIOC_DQBUF) error = EIO;
+        },
+        nullptr);
+    driver = OpenFirst();
+    ASSERT_TRUE(driver->StartStreaming(k30Fps));
+    std::vector<FrameResult> results;
+    for (int i = 0; i < 3; ++i)
+        results.push_back(driver->WaitFrame(buffer));
+    EXPECT_EQ(results[0].status, FrameStatus::Failed);
+    EXPECT_EQ(results[0].errorText,
+              "Simulated UVC Camera (/dev/video0) failed: Input/output error.");
+    EXPECT_EQ(results[1].status, FrameStatus::Failed);
+    EXPECT_EQ(results[2].status, FrameStatus::Ended);
+    EXPECT_EQ(results[2].errorNumber, CAPERR_DEVICE_LOST);
+    EXPECT_EQ(results[2].errorText,
+              "Simulated UVC Camera (/dev/video0) stopped working: Input/output error.");
+    driver.reset(); // before its camera goes
+}
+
+} // namespace

@@ -57,7 +57,7 @@ std::vector<Byte> EncodeJpeg(const std::vector<Byte>& rgb, __u32 width, __u32 he
 }
 
 std::vector<Byte> Counting(__u32 width, __u32 height, __u32 sequence) {
-    std::vector<Byte> frame(std::size_t{width} * height);
+    std::vector<Byte> frame(std::size_t{width} * height * 3);
     for (std::size_t i = 0; i < frame.size(); ++i)
         frame[i] = static_cast<Byte>(i + sequence);
     return frame;

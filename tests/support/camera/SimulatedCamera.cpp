@@ -73,8 +73,25 @@ __u32 NearestRate(const FrameSizeModel& size, double wanted) {
     });
 }
 
-// Two bytes a pixel: the YUYV frame, and the most a camera's JPEG frame may take.
-__u32 SizeImage(__u32 width, __u32 height) {
+// The uncompressed formats' rows; 0 for the compressed ones.
+__u32 BytesPerLine(__u32 fourcc, __u32 width) {
+    switch (fourcc) {
+    case V4L2_PIX_FMT_YUYV:
+        return width * 2;
+    case V4L2_PIX_FMT_RGB24:
+        return width * 3;
+    case V4L2_PIX_FMT_YUV420:
+        return width;
+    default:
+        return 0;
+    }
+}
+
+// The uncompressed formats' frames; for the compressed ones the most a frame may take, two
+// bytes a pixel, as UVC cameras give it.
+__u32 SizeImage(__u32 fourcc, __u32 width, __u32 height) {
+    if (fourcc == V4L2_PIX_FMT_RGB24) return width * height * 3;
+    if (fourcc == V4L2_PIX_FMT_YUV420) return width * height * 3 / 2;
     return width * height * 2;
 }
 
@@ -84,8 +101,8 @@ void Describe(__u32 fourcc, __u32 width, __u32 height, v4l2_pix_format& pix) {
     pix.height = height;
     pix.pixelformat = fourcc;
     pix.field = V4L2_FIELD_NONE;
-    pix.bytesperline = fourcc == V4L2_PIX_FMT_YUYV ? width * 2 : 0;
-    pix.sizeimage = SizeImage(width, height);
+    pix.bytesperline = BytesPerLine(fourcc, width);
+    pix.sizeimage = SizeImage(fourcc, width, height);
     pix.colorspace = fourcc == V4L2_PIX_FMT_MJPEG ? V4L2_COLORSPACE_JPEG : V4L2_COLORSPACE_SRGB;
 }
 
@@ -300,7 +317,7 @@ int State::RequestBuffers(Device& d, v4l2_requestbuffers& request) {
     StopStreaming(d);
     d.buffers.clear();
     request.count = std::min(request.count, kMaxBuffers);
-    const __u32 length = (SizeImage(d.width, d.height) + 4095) / 4096 * 4096;
+    const __u32 length = (SizeImage(d.fourcc, d.width, d.height) + 4095) / 4096 * 4096;
     d.buffers.resize(request.count);
     for (__u32 i = 0; i < request.count; ++i) {
         Buffer& b = d.buffers[i];

@@ -111,7 +111,8 @@ struct Counters {
 
 // The bytes the camera sends as frame `sequence` in `fourcc` at width x height: YUYV whose
 // bytes all differ with x, y and the sequence; MJPEG a JPEG picture (4:2:2, as UVC cameras
-// send them) that moves with the sequence; any other format, a counting pattern.
+// send them) that moves with the sequence; any other format, a counting pattern of three bytes a
+// pixel (RGB24 and YUV420 are described as such; other formats as compressed).
 std::vector<Byte> FrameBytes(__u32 fourcc, __u32 width, __u32 height, __u32 sequence);
 // The picture an MJPEG frame encodes, RGB top-down.
 std::vector<Byte> MjpegPicture(__u32 width, __u32 height, __u32 sequence);
