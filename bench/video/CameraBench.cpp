@@ -34,6 +34,7 @@ LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         const Clock::time_point now = Clock::now();
         sinceDequeue = now - camera->LastDequeued()->at;
         ++handled;
+        PostMessageA(window, WM_NULL, 0, 0); // GetMessageA returns for posted messages only
     }
     return 0;
 }
@@ -60,6 +61,7 @@ public:
     explicit CameraRun(__u32 fourcc) : cameras_({Model(fourcc)}) {
         camera = &cameras_;
         static const HWND client = MakeClient();
+        SetTimer(client, 1, 1000, nullptr);
         if (video_.CaptureWindow()) capDriverConnect(video_.CaptureWindow(), 0);
         video_.Setup(client, static_cast<int>(kVideoMessage), 0);
         BITMAPINFOHEADER wanted{};
@@ -79,16 +81,14 @@ public:
         video_.Shutdown();
         camera = nullptr;
     }
-    // Handles messages until the next frame's handler has run; false after ten seconds.
+    // Handles messages in GetMessageA, as a program's message loop does, until the next
+    // frame's handler has run; false after ten seconds (a timer's message ends the wait).
     static bool NextFrame() {
         const int target = handled + 1;
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         MSG msg;
-        while (handled < target && Clock::now() < deadline) {
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
-            if (handled < target) MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-        }
+        while (handled < target && Clock::now() < deadline && GetMessageA(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageA(&msg);
         return handled >= target;
     }
 
@@ -122,17 +122,21 @@ public:
         destination_.fmt.pix.pixelformat = V4L2_PIX_FMT_BGR24;
         v4lconvert_try_format(data_, &destination_, &source_);
         calls_.ioctl(calls_.context, fd_, VIDIOC_S_FMT, &source_);
-        frame_ = simcam::FrameBytes(fourcc, kWidth, kHeight, 1);
-        frame_.resize(std::max<std::size_t>(frame_.size(), source_.fmt.pix.sizeimage));
+        std::vector<simcam::Byte> frame = simcam::FrameBytes(fourcc, kWidth, kHeight, 1);
+        frame.resize(std::max<std::size_t>(frame.size(), source_.fmt.pix.sizeimage));
+        frames_.assign(kBuffers, frame);
         out_.resize(std::size_t{kWidth} * kHeight * 3);
     }
     ~BareConverter() {
         v4lconvert_destroy(data_);
         calls_.close(calls_.context, fd_);
     }
+    // The same frame from each of the driver's buffers in turn, as the camera's buffers rotate,
+    // so that the frame comes from memory as far from the processor as on the streaming path.
     int Convert() {
-        return v4lconvert_convert(data_, &source_, &destination_, frame_.data(),
-                                  static_cast<int>(frame_.size()), out_.data(),
+        std::vector<simcam::Byte>& frame = frames_[next_++ % kBuffers];
+        return v4lconvert_convert(data_, &source_, &destination_, frame.data(),
+                                  static_cast<int>(frame.size()), out_.data(),
                                   static_cast<int>(out_.size()));
     }
 
@@ -149,7 +153,10 @@ private:
     int fd_ = -1;
     v4lconvert_data* data_ = nullptr;
     v4l2_format source_{}, destination_{};
-    std::vector<simcam::Byte> frame_, out_;
+    static constexpr std::size_t kBuffers = 4; // the driver's buffer count
+    std::vector<std::vector<simcam::Byte>> frames_;
+    std::vector<simcam::Byte> out_;
+    std::size_t next_ = 0;
 };
 
 void BM_Libv4lconvertAlone(benchmark::State& state, __u32 fourcc) {
