@@ -55,17 +55,26 @@ int WidestLine(const std::string& text, const std::vector<tp::TextSpan>& lines,
     return widest;
 }
 
-LONG LineLeft(const RECT& rect, int width, UINT format) {
-    if (format & DT_RIGHT) return rect.right - width;
-    if (format & DT_CENTER) return rect.left + (rect.right - rect.left - width) / 2;
+// Rectangles may span the whole range of a LONG, so their sides are worked out wider.
+int WidthOf(const RECT& rect) {
+    return tp::ClampedCoordinate(0LL + rect.right - rect.left);
+}
+
+long long LineLeft(const RECT& rect, int width, UINT format) {
+    if (format & DT_RIGHT) return 0LL + rect.right - width;
+    if (format & DT_CENTER) return rect.left + (0LL + rect.right - rect.left - width) / 2;
     return rect.left;
 }
 
-LONG FirstLineTop(const RECT& rect, int height, UINT format) {
+long long FirstLineTop(const RECT& rect, int height, UINT format) {
     if (!(format & DT_SINGLELINE)) return rect.top;
-    if (format & DT_BOTTOM) return rect.bottom - height;
-    if (format & DT_VCENTER) return rect.top + (rect.bottom - rect.top - height) / 2;
+    if (format & DT_BOTTOM) return 0LL + rect.bottom - height;
+    if (format & DT_VCENTER) return rect.top + (0LL + rect.bottom - rect.top - height) / 2;
     return rect.top;
+}
+
+POINT ClampedPoint(long long x, long long y) {
+    return POINT{tp::ClampedCoordinate(x), tp::ClampedCoordinate(y)};
 }
 
 // The underline of the marked character, where it lies on this line.
@@ -74,7 +83,7 @@ void UnderlineMark(const tp::TextTarget& target, const ShownText& shown, const t
     if (shown.underlined < line.start || shown.underlined >= line.start + line.length) return;
     const std::string_view before(shown.text.data() + line.start, shown.underlined - line.start);
     const auto marked = static_cast<unsigned char>(shown.text[shown.underlined]);
-    const POINT at{origin.x + target.face->Width(before), origin.y};
+    const POINT at = ClampedPoint(0LL + origin.x + target.face->Width(before), origin.y);
     tp::Surface& surface = target.context->window->surface;
     target.context->MarkDirty(tp::DrawUnderline(surface, *target.face, at,
                                                 target.face->GlyphOf(marked).advance,
@@ -85,10 +94,10 @@ void DrawLines(const tp::TextTarget& target, const ShownText& shown,
                const std::vector<tp::TextSpan>& lines, const RECT& rect, UINT format) {
     const int lineHeight = target.face->Metrics().height;
     const RECT clip = (format & DT_NOCLIP) ? target.context->window->surface.Bounds() : rect;
-    LONG top = FirstLineTop(rect, lineHeight, format);
+    long long top = FirstLineTop(rect, lineHeight, format);
     for (const tp::TextSpan& line : lines) {
         const std::string_view text = std::string_view(shown.text).substr(line.start, line.length);
-        const POINT origin{LineLeft(rect, target.face->Width(text), format), top};
+        const POINT origin = ClampedPoint(LineLeft(rect, target.face->Width(text), format), top);
         tp::DrawLineAt(target, origin, text, clip);
         UnderlineMark(target, shown, line, origin, clip);
         top += lineHeight;
@@ -105,11 +114,13 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
         return 0;
     }
     const ShownText shown = Shown(tp::TextOf(text, count), format);
-    const auto lines = LinesOf(shown.text, format, rect->right - rect->left, *target->face);
-    const int height = static_cast<int>(lines.size()) * target->face->Metrics().height;
+    const auto lines = LinesOf(shown.text, format, WidthOf(*rect), *target->face);
+    const int height = tp::ClampedCoordinate(static_cast<long long>(lines.size()) *
+                                             target->face->Metrics().height);
     if (format & DT_CALCRECT) {
-        rect->right = rect->left + WidestLine(shown.text, lines, *target->face);
-        rect->bottom = rect->top + height;
+        rect->right =
+            tp::ClampedCoordinate(0LL + rect->left + WidestLine(shown.text, lines, *target->face));
+        rect->bottom = tp::ClampedCoordinate(0LL + rect->top + height);
         return height;
     }
     DrawLines(*target, shown, lines, *rect, format);

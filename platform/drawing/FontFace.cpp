@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "drawing/FreeTypeLibrary.h"
 
@@ -96,10 +97,10 @@ void FontFace::Measure(int weight, bool italic) {
 }
 
 int FontFace::Width(std::string_view text) const {
-    int width = 0;
+    long long width = 0;
     for (const char c : text)
         width += GlyphOf(static_cast<unsigned char>(c)).advance;
-    return width;
+    return static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max()));
 }
 
 const Glyph& FontFace::Render(unsigned char character) const {

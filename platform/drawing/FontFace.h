@@ -70,7 +70,7 @@ public:
         const Glyph* glyph = cache_[character].load(std::memory_order_acquire);
         return glyph ? *glyph : Render(character);
     }
-    // The width of the text: the sum of its glyphs' advances.
+    // The width of the text: the sum of its glyphs' advances, or INT_MAX where that is more.
     int Width(std::string_view text) const;
 
     struct FreeTypeFace;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace tessak::platform {
 
@@ -13,6 +14,16 @@ RECT Intersection(const RECT& a, const RECT& b) {
 
 bool IsEmpty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
+}
+
+LONG ClampedCoordinate(long long value) {
+    return static_cast<LONG>(std::clamp<long long>(value, std::numeric_limits<LONG>::min(),
+                                                   std::numeric_limits<LONG>::max()));
+}
+
+RECT ClampedRect(long long left, long long top, long long right, long long bottom) {
+    return RECT{ClampedCoordinate(left), ClampedCoordinate(top), ClampedCoordinate(right),
+                ClampedCoordinate(bottom)};
 }
 
 Surface::Surface(int width, int height, COLORREF background)

@@ -46,5 +46,9 @@ private:
 // The overlap of two rectangles; empty (all zero) when they do not meet.
 RECT Intersection(const RECT& a, const RECT& b);
 bool IsEmpty(const RECT& r);
+// A coordinate worked out beyond the range of a LONG, brought to its nearer end; every surface
+// lies well inside that range, so what is moved there stays off it.
+LONG ClampedCoordinate(long long value);
+RECT ClampedRect(long long left, long long top, long long right, long long bottom);
 
 } // namespace tessak::platform

@@ -7,10 +7,16 @@
 namespace tessak::platform {
 namespace {
 
+// Where a glyph's bitmap lies with its top left at x, y. Pens and baselines are worked out
+// wider than a LONG, as a line may start at either end of the coordinates.
+RECT GlyphBox(const Glyph& glyph, long long x, long long y) {
+    return ClampedRect(x, y, x + glyph.width, y + glyph.height);
+}
+
 // Blends one glyph with its bitmap's top left at x, y, inside `clip`.
-void BlendGlyph(Surface& surface, const Glyph& glyph, int x, int y, COLORREF colour,
+void BlendGlyph(Surface& surface, const Glyph& glyph, long long x, long long y, COLORREF colour,
                 const RECT& clip) {
-    const RECT area = Intersection(RECT{x, y, x + glyph.width, y + glyph.height}, clip);
+    const RECT area = Intersection(GlyphBox(glyph, x, y), clip);
     for (int row = area.top; row < area.bottom; ++row) {
         const std::uint8_t* coverage =
             glyph.coverage.data() + static_cast<std::ptrdiff_t>(row - y) * glyph.width;
@@ -20,12 +26,12 @@ void BlendGlyph(Surface& surface, const Glyph& glyph, int x, int y, COLORREF col
     }
 }
 
-RECT StrikeOut(Surface& surface, const FontFace& face, POINT origin, int width, COLORREF colour,
-               const RECT& clip) {
+RECT StrikeOut(Surface& surface, const FontFace& face, POINT origin, long long width,
+               COLORREF colour, const RECT& clip) {
     const FaceMetrics& m = face.Metrics();
-    const int top = origin.y + m.ascent - m.ascent / 3;
-    const RECT line =
-        Intersection(RECT{origin.x, top, origin.x + width, top + m.underlineThickness}, clip);
+    const long long top = 0LL + origin.y + m.ascent - m.ascent / 3;
+    const RECT line = Intersection(
+        ClampedRect(origin.x, top, origin.x + width, top + m.underlineThickness), clip);
     surface.Fill(line, colour);
     return line;
 }
@@ -40,24 +46,24 @@ RECT Union(const RECT& a, const RECT& b) {
 } // namespace
 
 RECT TextCell(const FontFace& face, POINT origin, std::string_view text) {
-    return RECT{origin.x, origin.y, origin.x + face.Width(text), origin.y + face.Metrics().height};
+    return ClampedRect(origin.x, origin.y, 0LL + origin.x + face.Width(text),
+                       0LL + origin.y + face.Metrics().height);
 }
 
 RECT DrawTextLine(Surface& surface, const FontFace& face, POINT origin, std::string_view text,
                   const TextInk& ink, const RECT& clip) {
     const RECT limit = Intersection(clip, surface.Bounds());
-    const int baseline = origin.y + face.Metrics().ascent;
-    int pen = origin.x;
+    const long long baseline = 0LL + origin.y + face.Metrics().ascent;
+    long long pen = origin.x;
     RECT changed{};
     for (const char c : text) {
         const Glyph& glyph = face.GlyphOf(static_cast<unsigned char>(c));
-        const int x = pen + glyph.left, y = baseline - glyph.top;
+        const long long x = pen + glyph.left, y = baseline - glyph.top;
         BlendGlyph(surface, glyph, x, y, ink.colour, limit);
-        changed =
-            Union(changed, Intersection(RECT{x, y, x + glyph.width, y + glyph.height}, limit));
+        changed = Union(changed, Intersection(GlyphBox(glyph, x, y), limit));
         pen += glyph.advance;
     }
-    const int width = pen - origin.x;
+    const long long width = pen - origin.x;
     if (ink.underline)
         changed = Union(changed, DrawUnderline(surface, face, origin, width, ink.colour, limit));
     if (ink.strikeOut)
@@ -65,14 +71,15 @@ RECT DrawTextLine(Surface& surface, const FontFace& face, POINT origin, std::str
     return changed;
 }
 
-RECT DrawUnderline(Surface& surface, const FontFace& face, POINT origin, int width, COLORREF colour,
-                   const RECT& clip) {
+RECT DrawUnderline(Surface& surface, const FontFace& face, POINT origin, long long width,
+                   COLORREF colour, const RECT& clip) {
     const FaceMetrics& m = face.Metrics();
     // Kept inside the cell, so a cell's background covers it.
-    const int top = std::min(origin.y + m.ascent + m.underlinePosition,
-                             origin.y + m.height - m.underlineThickness);
+    const long long top = std::min(0LL + origin.y + m.ascent + m.underlinePosition,
+                                   0LL + origin.y + m.height - m.underlineThickness);
     const RECT line = Intersection(
-        Intersection(RECT{origin.x, top, origin.x + width, top + m.underlineThickness}, clip),
+        Intersection(ClampedRect(origin.x, top, origin.x + width, top + m.underlineThickness),
+                     clip),
         surface.Bounds());
     surface.Fill(line, colour);
     return line;

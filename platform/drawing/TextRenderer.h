@@ -23,8 +23,8 @@ RECT DrawTextLine(Surface& surface, const FontFace& face, POINT origin, std::str
                   const TextInk& ink, const RECT& clip);
 // A line the face's underline thickness high, `width` long, under the baseline of a cell
 // whose top left is `origin`.
-RECT DrawUnderline(Surface& surface, const FontFace& face, POINT origin, int width, COLORREF colour,
-                   const RECT& clip);
+RECT DrawUnderline(Surface& surface, const FontFace& face, POINT origin, long long width,
+                   COLORREF colour, const RECT& clip);
 // The cell of a line drawn at `origin`: its advance wide, the face's height high.
 RECT TextCell(const FontFace& face, POINT origin, std::string_view text);
 
