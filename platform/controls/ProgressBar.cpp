@@ -21,8 +21,10 @@ struct ProgressState {
 // The filled part's right edge: the position's share of the range, of the width.
 LONG FilledTo(const ProgressState& state, const RECT& area) {
     if (state.high <= state.low) return area.left;
-    const long long done = state.position - state.low;
-    return area.left + static_cast<LONG>(Width(area) * done / (state.high - state.low));
+    // A range may span every int, wider than an int can count.
+    const long long done = 0LL + state.position - state.low;
+    const long long range = 0LL + state.high - state.low;
+    return area.left + static_cast<LONG>(Width(area) * done / range);
 }
 
 void Paint(HWND bar, const ProgressState& state) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "ControlsFixture.h"
 
 using namespace controls_test;
@@ -51,6 +54,38 @@ TEST(ProgressBar, FillsItsShareOfTheWidth) {
     EXPECT_EQ(GetPixel(dc, edge, middle), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(GetPixel(dc, client.right - 1, middle), GetSysColor(COLOR_BTNFACE));
     ReleaseDC(bar, dc);
+}
+
+// Ranges as wide as an int holds still give the position's share, and an empty one none.
+TEST(ProgressBar, TheWidestRangesFillTheirShare) {
+    LibraryDialog dialog(140);
+    HWND bar = dialog.Item(1023);
+    RECT client{};
+    GetClientRect(bar, &client);
+    const int middle = client.bottom / 2;
+    struct Case {
+        int low, high, position;
+        bool filledAtLeft, filledAtRight;
+    };
+    const Case cases[] = {
+        {INT_MIN, INT_MAX, INT_MAX, true, true},
+        {INT_MIN, INT_MAX, INT_MIN, false, false},
+        {INT_MIN, INT_MAX, 0, true, false},
+        {-1, INT_MAX, INT_MAX, true, true},
+        {7, 7, 7, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high));
+        SendMessageA(bar, PBM_SETRANGE32, static_cast<WPARAM>(c.low), c.high);
+        SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(c.position), 0);
+        EXPECT_EQ(static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0)), c.position);
+        UpdateWindow(bar);
+        HDC dc = GetDC(bar);
+        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+        EXPECT_EQ(GetPixel(dc, 0, middle) == highlight, c.filledAtLeft);
+        EXPECT_EQ(GetPixel(dc, client.right - 1, middle) == highlight, c.filledAtRight);
+        ReleaseDC(bar, dc);
+    }
 }
 
 } // namespace
