@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tessak/platform/controls.h"
 
@@ -72,9 +73,14 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
     return static_cast<UINT>(SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0));
 }
 
+// The dialog's own controls are visited rather than every id of the range, which may span all
+// of an int's values.
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
-    for (int id = first; id <= last; ++id)
-        if (HWND button = GetDlgItem(dialog, id))
-            SendMessageA(button, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+    std::vector<HWND> buttons;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (const int id = GetDlgCtrlID(c); id >= first && id <= last) buttons.push_back(c);
+    for (HWND button : buttons)
+        SendMessageA(button, BM_SETCHECK,
+                     GetDlgCtrlID(button) == check ? BST_CHECKED : BST_UNCHECKED, 0);
     return TRUE;
 }

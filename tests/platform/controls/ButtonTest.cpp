@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ControlsFixture.h"
 
 using namespace controls_test;
@@ -78,6 +80,19 @@ TEST(Button, TheSpaceBarClicksTheFocusedButtonAndADisabledOneIgnoresThePointer) 
     EnableWindow(button, FALSE);
     Click(parent.Window(), button);
     EXPECT_EQ(parent.Count(4, BN_CLICKED), 1);
+}
+
+// Ids span the whole range of an int: the buttons that exist are checked and unchecked.
+TEST(Button, CheckRadioButtonOverTheWholeRangeOfIds) {
+    ControlParent parent;
+    parent.Add("BUTTON", "a", BS_AUTORADIOBUTTON | WS_GROUP, {10, 10, 110, 30}, 1);
+    parent.Add("BUTTON", "b", BS_AUTORADIOBUTTON, {10, 40, 110, 60}, INT_MAX);
+    CheckRadioButton(parent.Window(), INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_EQ(IsDlgButtonChecked(parent.Window(), 1), BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(parent.Window(), INT_MAX), BST_CHECKED);
+    CheckRadioButton(parent.Window(), 0, INT_MAX, 1);
+    EXPECT_EQ(IsDlgButtonChecked(parent.Window(), 1), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(parent.Window(), INT_MAX), BST_UNCHECKED);
 }
 
 } // namespace
