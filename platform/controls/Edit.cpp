@@ -54,17 +54,29 @@ int XOf(HDC dc, HWND edit, const EditText& text, std::size_t position) {
     return TextWidth(dc, edit, text.Line(line).substr(0, column));
 }
 
-// The position in `line` whose x lies nearest to `x` (unscrolled).
+// The first column of `content` whose x (unscrolled) is `x` or more; its length when none is.
+// The x of a column only grows along a line, so a line of any length costs a few measures.
+std::size_t FirstColumnFrom(HDC dc, HWND edit, std::string_view content, long long x) {
+    std::size_t low = 0, high = content.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (TextWidth(dc, edit, content.substr(0, middle)) < x)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// The position in `line` whose x lies nearest to `x` (unscrolled); the first of equals.
 std::size_t NearestInLine(HDC dc, HWND edit, const EditText& text, std::size_t line, int x) {
     const std::string_view content = text.Line(line);
-    std::size_t best = 0;
-    int bestDistance = std::abs(x);
-    for (std::size_t column = 1; column <= content.size(); ++column) {
-        const int distance = std::abs(TextWidth(dc, edit, content.substr(0, column)) - x);
-        if (distance < bestDistance) {
-            best = column;
-            bestDistance = distance;
-        }
+    std::size_t best = FirstColumnFrom(dc, edit, content, x);
+    if (best > 0) {
+        const long long after = TextWidth(dc, edit, content.substr(0, best)) - 0LL - x;
+        const int before = TextWidth(dc, edit, content.substr(0, best - 1));
+        if (std::abs(after) < 0LL + x - before) return text.LineStart(line) + best;
+        best = FirstColumnFrom(dc, edit, content, before);
     }
     return text.LineStart(line) + best;
 }
@@ -402,13 +414,15 @@ LRESULT LineMessage(const EditState& state, UINT message, WPARAM wParam) {
 
 LRESULT LineScroll(HWND edit, EditState& state, WPARAM characters, LPARAM lines) {
     const MeasuringContext dc(edit);
-    ScrollRange vertical = VerticalRange(dc.Get(), edit, state);
-    vertical.position =
-        std::clamp(vertical.position + static_cast<int>(lines), 0, vertical.LastPosition());
-    state.topLine = static_cast<std::size_t>(vertical.position);
-    const int columnWidth = std::max(TextWidth(dc.Get(), edit, "0"), 1);
-    state.scrollX = std::max(0, state.scrollX + static_cast<int>(static_cast<INT_PTR>(characters)) *
-                                                    columnWidth);
+    const ScrollRange vertical = VerticalRange(dc.Get(), edit, state);
+    // Counts as large as an int holds, so the sums are taken wider and stop at the text's ends.
+    state.topLine = static_cast<std::size_t>(std::clamp<long long>(
+        0LL + vertical.position + static_cast<int>(lines), 0, vertical.LastPosition()));
+    const long long columnWidth = std::max(TextWidth(dc.Get(), edit, "0"), 1);
+    const long long columns = static_cast<int>(static_cast<INT_PTR>(characters));
+    state.scrollX = static_cast<int>(
+        std::clamp<long long>(state.scrollX + columns * columnWidth, 0,
+                              std::max(WidestLine(dc.Get(), edit, state.text), state.scrollX)));
     InvalidateRect(edit, nullptr, FALSE);
     return TRUE;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "ControlsFixture.h"
 
 using namespace controls_test;
@@ -109,6 +112,42 @@ TEST(Edit, AMultiLineBoxFollowsItsCaretAndScrollsWithItsBar) {
     EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), bottom - 1);
     SendMessageA(edit, WM_VSCROLL, SB_TOP, 0);
     EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// Scrolled by more lines and columns than an int holds, the view stops at the text's ends.
+TEST(Edit, LineScrollsBeyondTheIntegersStopAtTheEnds) {
+    ControlParent parent;
+    HWND edit = parent.Add("EDIT", "", WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
+                           {10, 10, 200, 60}, 9);
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageA(edit, EM_LINESCROLL, INT_MAX, INT_MAX);
+    const auto last = SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(last, 15);
+    SendMessageA(edit, EM_LINESCROLL, INT_MAX, INT_MAX);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), last);
+    SendMessageA(edit, EM_LINESCROLL, static_cast<WPARAM>(INT_MIN), INT_MIN);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    Pump(parent.Window());
+}
+
+// A press in a line of a million characters puts the caret where it lands, as in a short one.
+TEST(Edit, APressInAVeryLongLinePutsTheCaret) {
+    ControlParent parent;
+    HWND edit = parent.Add("EDIT", "", WS_BORDER | ES_AUTOHSCROLL, {10, 10, 110, 34}, 9);
+    const std::string text(1 << 20, 'x');
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    Click(parent.Window(), edit, 2 + 1, -1);
+    EXPECT_EQ(Selection(edit), 0u);
+    SendMessageA(edit, EM_SETSEL, text.size() - 3, text.size() - 3);
+    Pump(parent.Window());
+    Click(parent.Window(), edit, 0 + 1, -1);
+    DWORD start = 0, end = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, end);
+    EXPECT_GT(start, text.size() - 100) << "the caret stays in the part in view";
 }
 
 } // namespace
