@@ -77,4 +77,29 @@ TEST(ComboBox, DropsItsListDownAndTellsTheChoice) {
     EXPECT_EQ(parent.Count(6, CBN_SELCHANGE), 2);
 }
 
+// A parent that takes a choice as its cue to close: the control goes in its own notification.
+INT_PTR CALLBACK DestroyOnSelChange(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE)
+        DestroyWindow(reinterpret_cast<HWND>(lParam));
+    return FALSE;
+}
+
+TEST(ComboBox, AChoiceMayDestroyTheComboBoxInItsNotification) {
+    ControlParent parent;
+    HWND combo = parent.Add("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, {10, 10, 150, 150}, 6);
+    AddAll(combo, CB_ADDSTRING, {"one", "two", "three"});
+    SetWindowLongPtrA(parent.Window(), DWLP_DLGPROC,
+                      reinterpret_cast<LONG_PTR>(&DestroyOnSelChange));
+    Click(parent.Window(), combo);
+    HWND dropped = nullptr;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (GetParent(w) == combo) dropped = w;
+    ASSERT_NE(dropped, nullptr);
+    const int itemHeight = static_cast<int>(SendMessageA(dropped, LB_GETITEMHEIGHT, 0, 0));
+    Click(dropped, dropped, 20, 1 + itemHeight + itemHeight / 2);
+    Pump(parent.Window());
+    EXPECT_FALSE(IsWindow(combo));
+    EXPECT_FALSE(IsWindow(dropped));
+}
+
 } // namespace
