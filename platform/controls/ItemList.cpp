@@ -11,7 +11,7 @@ bool SameLetter(char a, char b) {
            std::tolower(static_cast<unsigned char>(b));
 }
 
-bool LessIgnoringCase(const std::string& a, std::string_view b) {
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) <
                std::tolower(static_cast<unsigned char>(y));
@@ -26,11 +26,13 @@ bool Matches(const std::string& item, std::string_view text, bool exact) {
 } // namespace
 
 LRESULT ItemList::Add(std::string_view text, bool sorted) {
-    auto at = items_.end();
-    if (sorted)
-        at = std::find_if(items_.begin(), items_.end(), [&](const Item& item) {
-            return LessIgnoringCase(std::string(text), item.text);
-        });
+    // After every item that sorts before it or with it, found by halving: a list may hold
+    // millions.
+    const auto at = sorted ? std::upper_bound(items_.begin(), items_.end(), text,
+                                              [](std::string_view t, const Item& item) {
+                                                  return LessIgnoringCase(t, item.text);
+                                              })
+                           : items_.end();
     const auto index = at - items_.begin();
     items_.insert(at, Item{std::string(text), 0});
     if (selected_ >= index) ++selected_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "ControlsFixture.h"
 
 using namespace controls_test;
@@ -100,6 +102,28 @@ TEST(ComboBox, AChoiceMayDestroyTheComboBoxInItsNotification) {
     Pump(parent.Window());
     EXPECT_FALSE(IsWindow(combo));
     EXPECT_FALSE(IsWindow(dropped));
+}
+
+// A million strings go into a list box, sorted or not, and are found again.
+TEST(ListBox, HoldsAMillionStrings) {
+    for (const DWORD style : {DWORD{0}, DWORD{LBS_SORT}}) {
+        ControlParent parent;
+        HWND list = parent.Add("LISTBOX", "", style | WS_VSCROLL, {10, 10, 150, 150}, 5);
+        constexpr int kCount = 1000000;
+        char text[32];
+        for (int i = 0; i < kCount; ++i) {
+            std::snprintf(text, sizeof text, "item %07d", i);
+            ASSERT_EQ(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)), i);
+        }
+        EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), kCount);
+        EXPECT_EQ(ItemText(list, LB_GETTEXT, kCount - 1), "item 0999999");
+        EXPECT_EQ(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                               reinterpret_cast<LPARAM>("ITEM 0500000")),
+                  500000);
+        SendMessageA(list, LB_SETCURSEL, kCount - 1, 0);
+        Pump(parent.Window());
+        EXPECT_GT(SendMessageA(list, LB_GETTOPINDEX, 0, 0), kCount - 100) << "in view";
+    }
 }
 
 } // namespace
