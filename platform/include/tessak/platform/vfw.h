@@ -2,8 +2,9 @@
 // headers and the bitmap format header.
 //
 // A capture window is made by capCreateCaptureWindowA on the calling thread, which then handles
-// its messages. Driver 0 is the first camera (V4L2) or, where none exists or a program has asked
-// for it (tessak/platform/test_pattern.h), the test-pattern driver.
+// its messages. Driver 0 is the first camera (V4L2), or the test-pattern driver where a program
+// has asked for it (tessak/platform/test_pattern.h); where no camera can be used the connection
+// fails, and WM_CAP_DRIVER_GET_FAILUREA tells why.
 //
 // Streaming without a file (WM_CAP_SEQUENCE_NOFILE) runs on a thread of the capture layer. The
 // frame callback and the error callback run on that thread; the frame header, its data and the
