@@ -24,6 +24,15 @@ const IntelImg& Image() {
     return fixture.image;
 }
 
+// One output array per result type for every loop, so that a member and its peer store to the
+// same addresses and meet the same aliasing between those stores and the image's loads (which
+// otherwise slows one loop of a pair and not the other, by where the allocator put its array).
+template <typename Result>
+Result* Output() {
+    static std::vector<Result> out(std::size_t(kBenchWidth) * kBenchHeight);
+    return out.data();
+}
+
 constexpr std::int64_t kInteriorPixels = std::int64_t(kBenchWidth - 2) * (kBenchHeight - 2);
 
 // The loop of the documentation: x and y from one past the region's first to one before its
@@ -32,13 +41,13 @@ template <auto Member>
 void MemberLoop(benchmark::State& state) {
     using Result = decltype((Image().*Member)(0, 0));
     const IntelImg& image = Image();
-    std::vector<Result> out(std::size_t(image.Width()) * image.Height());
+    Result* out = Output<Result>();
     for (auto _ : state) {
-        Result* o = out.data();
+        Result* o = out;
         for (int y = image.FirstY() + 1; y <= image.LastY() - 1; ++y)
             for (int x = image.FirstX() + 1; x <= image.LastX() - 1; ++x)
                 *o++ = (image.*Member)(x, y);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kInteriorPixels);
@@ -101,13 +110,13 @@ void RawLoop(benchmark::State& state) {
     const std::uint8_t* base = &image(image.OrigX(), image.OrigY()).r + Channel;
     const int w = image.Width(), h = image.Height();
     const std::ptrdiff_t row = std::ptrdiff_t(w) * 3;
-    std::vector<Result> out(std::size_t(w) * h);
+    Result* out = Output<Result>();
     for (auto _ : state) {
-        Result* o = out.data();
+        Result* o = out;
         for (int y = 1; y < h - 1; ++y)
             for (int x = 1; x < w - 1; ++x)
                 *o++ = Stencil::At(base + (y * row + x * 3), row);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kInteriorPixels);
