@@ -1,5 +1,6 @@
 // A listener's handler may destroy the stream, clear its listeners or start and stop it again
 // before the send that called it returns: every loop that calls out to a listener survives that.
+#include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -72,7 +73,9 @@ TEST_F(SoundStreamReentry, RestartingInADataHandlerDeliversTheNewRecordingOnly) 
     const auto blocks = listener_.Blocks();
     for (std::size_t b = 1; b + 1 < blocks.size(); ++b) {
         ASSERT_EQ(blocks[b].size(), 100u) << b;
-        EXPECT_EQ(blocks[b + 1][0] - blocks[b][0], RampAt(100)) << b;
+        // The ramp wraps every 30,000 samples, which a slow pump reaches before it stops.
+        const auto at = static_cast<std::size_t>(std::lround(blocks[b][0] * 32768.0f));
+        EXPECT_EQ(blocks[b + 1][0], RampAt(at + 100)) << b;
     }
     EXPECT_TRUE(Boxes().empty());
 }
