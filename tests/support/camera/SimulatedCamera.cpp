@@ -197,9 +197,9 @@ struct SimulatedCameras::State {
         b.info.flags =
             V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
         if (d.model.faults.flaggedError.count(d.sequence)) b.info.flags |= V4L2_BUF_FLAG_ERROR;
-        const auto stamp = d.model.pacing == Pacing::Immediate
-                               ? d.start + d.model.faults.firstFrameDelay + Period(d) * d.sequence
-                               : Clock::now();
+        // A camera stamps a frame when it takes it, not when the driver gets round to it, so a
+        // loaded machine delays frames without bunching their stamps.
+        const auto stamp = d.start + d.model.faults.firstFrameDelay + Period(d) * d.sequence;
         b.info.timestamp = ToTimeval(stamp.time_since_epoch());
         b.queued = false;
         b.done = true;
