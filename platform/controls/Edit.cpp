@@ -83,8 +83,8 @@ std::size_t NearestInLine(HDC dc, HWND edit, const EditText& text, std::size_t l
 
 int WidestLine(HDC dc, HWND edit, const EditText& text) {
     int widest = 0;
-    for (std::size_t line = 0; line < text.LineCount(); ++line)
-        widest = std::max(widest, TextWidth(dc, edit, text.Line(line)));
+    for (const std::string_view line : text.Lines())
+        widest = std::max(widest, TextWidth(dc, edit, line));
     return widest;
 }
 

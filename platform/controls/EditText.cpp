@@ -106,4 +106,19 @@ std::string_view EditText::Line(std::size_t line) const {
     return std::string_view(text_).substr(start, end - start);
 }
 
+std::vector<std::string_view> EditText::Lines() const {
+    std::vector<std::string_view> lines;
+    const std::string_view text(text_);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        const bool crlf = end > start && text[end - 1] == '\r';
+        lines.push_back(text.substr(start, end - start - (crlf ? 1 : 0)));
+        start = end + 1;
+    }
+}
+
 } // namespace tessak::platform

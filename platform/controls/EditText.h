@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tessak::platform {
 
@@ -49,6 +50,8 @@ public:
     std::size_t LineStart(std::size_t line) const;
     // The line's content, without its line end.
     std::string_view Line(std::size_t line) const;
+    // Every line's content, in one pass over the text however many lines it holds.
+    std::vector<std::string_view> Lines() const;
 
 private:
     std::size_t Clamp(std::size_t position) const;

@@ -150,4 +150,23 @@ TEST(Edit, APressInAVeryLongLinePutsTheCaret) {
     EXPECT_GT(start, text.size() - 100) << "the caret stays in the part in view";
 }
 
+// A log of two hundred thousand lines is shown and scrolled like a short one.
+TEST(Edit, AMultiLineBoxShowsALogOfManyLines) {
+    ControlParent parent;
+    HWND edit = parent.Add("EDIT", "",
+                           WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                               ES_AUTOHSCROLL | ES_READONLY,
+                           {10, 10, 200, 60}, 9);
+    SendMessageA(edit, EM_LIMITTEXT, 0, 0);
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text += "line\r\n";
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    Pump(parent.Window());
+    EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 200001);
+    SendMessageA(edit, WM_VSCROLL, SB_BOTTOM, 0);
+    Pump(parent.Window());
+    EXPECT_GT(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 199990);
+}
+
 } // namespace

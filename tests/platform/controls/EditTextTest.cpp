@@ -78,4 +78,17 @@ TEST(EditText, LinesAreSplitAtLineEnds) {
     EXPECT_EQ(single.Text(), "first") << "one line keeps its first line";
 }
 
+// All lines at once are the lines one by one.
+TEST(EditText, AllLinesAtOnceAreEachLine) {
+    for (const char* content : {"", "one", "one\r\ntwo\nthree", "\r\n\r\n", "a\r", "\n\rb\r\n"}) {
+        SCOPED_TRACE(content);
+        EditText text(true);
+        text.SetText(content);
+        const auto lines = text.Lines();
+        ASSERT_EQ(lines.size(), text.LineCount());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i], text.Line(i));
+    }
+}
+
 } // namespace
