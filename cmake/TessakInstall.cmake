@@ -28,5 +28,11 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tessakConfig.cmake
 file(RELATIVE_PATH TESSAK_PC_PREFIX_FROM_PCFILEDIR
   ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" TESSAK_PC_PREFIX_FROM_PCFILEDIR "${TESSAK_PC_PREFIX_FROM_PCFILEDIR}")
+# A program linked with pkg-config's flags finds the libraries where they lie without
+# LD_LIBRARY_PATH; under /usr (the Debian packages) the loader looks there anyway.
+set(TESSAK_PC_RPATH "-Wl,-rpath,\${libdir} ")
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(TESSAK_PC_RPATH "")
+endif()
 configure_file(cmake/tessak.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tessak.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tessak.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

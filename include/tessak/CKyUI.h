@@ -7,7 +7,11 @@
 // Such a thread runs a message loop; message 101 posted to it reaches OnProgress.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/afxthread.h"
+
+TESSAK_EXPORT_BEGIN
 
 class CKyUI : public CWinThread {
     DECLARE_DYNCREATE(CKyUI)
@@ -25,3 +29,5 @@ public:
 };
 
 extern CKyUI KyUI;
+
+TESSAK_EXPORT_END

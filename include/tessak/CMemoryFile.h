@@ -11,10 +11,14 @@
 // An object is used from one thread at a time.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <memory>
 
 #include "tessak/platform/afxstr.h"
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 class CMemoryFile {
 public:
@@ -48,3 +52,5 @@ private:
     CString m_strPath;
     std::shared_ptr<Release> m_release;
 };
+
+TESSAK_EXPORT_END

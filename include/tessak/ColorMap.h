@@ -1,7 +1,11 @@
 // ColorMap: which colour scheme values are drawn with.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdint>
+
+TESSAK_EXPORT_BEGIN
 
 class ColorMap {
 public:
@@ -11,3 +15,5 @@ public:
 
     std::uint8_t m_nScheme = 0;
 };
+
+TESSAK_EXPORT_END

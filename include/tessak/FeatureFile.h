@@ -1,10 +1,14 @@
 // FeatureFile: the feature vectors of a data file, with their per-dimension mean and variance.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdint>
 
 #include "tessak/ObjectArray.h"
 #include "tessak/OwnedArray.h"
+
+TESSAK_EXPORT_BEGIN
 
 class FeatureFile {
 public:
@@ -19,3 +23,5 @@ public:
     OwnedArray<double> m_mean;
     OwnedArray<double> m_variance;
 };
+
+TESSAK_EXPORT_END

@@ -9,6 +9,8 @@
 // number of threads may call them on an image that no thread is changing.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,8 @@
 #endif
 
 #include "tessak/platform/ipl.h"
+
+TESSAK_EXPORT_BEGIN
 
 // One 32-bit signed field of an image. Its storage is an enumeration, a type of its own, so that
 // no store a client makes through an int* (or any other type but a character type) can change it
@@ -238,3 +242,5 @@ private:
 #endif
     }
 };
+
+TESSAK_EXPORT_END

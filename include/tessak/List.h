@@ -3,7 +3,11 @@
 // The three values are indices and a count; copying copies them and nothing they refer to.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdint>
+
+TESSAK_EXPORT_BEGIN
 
 class List {
 public:
@@ -15,3 +19,5 @@ public:
     std::int32_t m_nLast = 0;
     std::int32_t m_nCount = 0;
 };
+
+TESSAK_EXPORT_END

@@ -1,9 +1,13 @@
 // ListFile: the entries of a list file, one 32-bit value each.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdint>
 
 #include "tessak/OwnedArray.h"
+
+TESSAK_EXPORT_BEGIN
 
 class ListFile {
 public:
@@ -14,3 +18,5 @@ public:
 
     OwnedArray<std::int32_t> m_entries;
 };
+
+TESSAK_EXPORT_END

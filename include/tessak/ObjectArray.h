@@ -11,10 +11,14 @@
 // array has no storage. Not thread safe: an array is used by one thread at a time.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdint>
 #include <new>
 
 #include "tessak/platform/afx.h"
+
+TESSAK_EXPORT_BEGIN
 
 template <class T>
 class ObjectArray {
@@ -99,3 +103,5 @@ private:
     std::int32_t m_bOwned = 1;
     T* m_pData = nullptr;
 };
+
+TESSAK_EXPORT_END

@@ -11,12 +11,16 @@
 // array has no storage. Not thread safe: an array is used by one thread at a time.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
 
 #include "tessak/platform/afx.h"
+
+TESSAK_EXPORT_BEGIN
 
 template <class T>
 class OwnedArray {
@@ -107,3 +111,5 @@ private:
     std::int32_t m_bOwned = 1;
     T* m_pData = nullptr;
 };
+
+TESSAK_EXPORT_END

@@ -1,7 +1,11 @@
 // RawFile: the samples of a headerless file of 32-bit floating-point samples.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/OwnedArray.h"
+
+TESSAK_EXPORT_BEGIN
 
 class RawFile {
 public:
@@ -12,3 +16,5 @@ public:
 
     OwnedArray<float> m_samples;
 };
+
+TESSAK_EXPORT_END

@@ -13,8 +13,12 @@
 // thread); the next-window position is shared by all charts of the process without a lock.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/afxwin.h"
 #include "tessak/platform/pixelcolumn.h"
+
+TESSAK_EXPORT_BEGIN
 
 class ScrollingWindow : public CDialog {
 public:
@@ -59,3 +63,5 @@ private:
     RECT m_scrollRect;
     BOOL m_open;
 };
+
+TESSAK_EXPORT_END

@@ -29,9 +29,13 @@
 // port (post a message and do it from there).
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <atomic>
 
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 struct OVERLAPPED;
 
@@ -92,3 +96,5 @@ private:
     HANDLE m_hReaderStop;
     HANDLE m_hReaderEnded;
 };
+
+TESSAK_EXPORT_END

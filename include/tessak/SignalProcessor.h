@@ -1,9 +1,13 @@
 // SignalProcessor: the settings, buffers and filter state of a short-time analysis.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdint>
 
 #include "tessak/OwnedArray.h"
+
+TESSAK_EXPORT_BEGIN
 
 // The pre-emphasis and smoothing filters' memory, copied as it is.
 struct SignalFilterState {
@@ -32,3 +36,5 @@ public:
     OwnedArray<double> m_cepstrum;
     std::int32_t m_nFrames = 0;
 };
+
+TESSAK_EXPORT_END

@@ -35,10 +35,14 @@
 //   gave way still queues its block when the output device is then open at its rate).
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdint>
 
 #include "tessak/platform/afxwin.h"
 #include "tessak/platform/mmsystem.h"
+
+TESSAK_EXPORT_BEGIN
 
 class SoundStream : public CWnd {
 public:
@@ -116,3 +120,5 @@ private:
     std::uint32_t m_captureRuns = 0;
     std::uint32_t m_playbackRuns = 0;
 };
+
+TESSAK_EXPORT_END

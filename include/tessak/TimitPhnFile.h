@@ -1,9 +1,13 @@
 // TimitPhnFile: the phone segments of a TIMIT .phn file.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdint>
 
 #include "tessak/OwnedArray.h"
+
+TESSAK_EXPORT_BEGIN
 
 // One line of a .phn file: the first and the one-past-last sample of a segment and its phone
 // label, NUL-terminated.
@@ -23,3 +27,5 @@ public:
 
     OwnedArray<TimitPhnSegment> m_segments;
 };
+
+TESSAK_EXPORT_END

@@ -20,11 +20,20 @@
 // capture window, and the callbacks address the object whose Setup installed them.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <mutex>
 
 #include "tessak/IntelImg.h"
 #include "tessak/platform/afxwin.h"
 #include "tessak/platform/vfw.h"
+
+// The capture system's callbacks; both address the object whose Setup installed them. They are
+// the library's own: declared before the export markers, they are not exported.
+LRESULT CALLBACK VideoStreamErrorCallback(HWND window, int errorId, LPCSTR text);
+LRESULT CALLBACK VideoStreamFrameCallback(HWND window, LPVIDEOHDR header);
+
+TESSAK_EXPORT_BEGIN
 
 class VideoStream : public CWnd {
 public:
@@ -90,6 +99,4 @@ private:
     mutable std::mutex m_statusMutex;
 };
 
-// The capture system's callbacks; both address the object whose Setup installed them.
-LRESULT CALLBACK VideoStreamErrorCallback(HWND window, int errorId, LPCSTR text);
-LRESULT CALLBACK VideoStreamFrameCallback(HWND window, LPVIDEOHDR header);
+TESSAK_EXPORT_END

@@ -9,6 +9,7 @@
 
 #include "drawing/Surface.h"
 #include "kernel/KernelObject.h"
+#include "tessak/platform/wingdi.h"
 #include "windows/Composition.h"
 #include "windows/WindowTable.h"
 

@@ -2,12 +2,22 @@
 // program's framework as it loads, finds the library's class and dialog template, and finds the
 // library again by its bare name as a program loading it at run time would.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tessak/CKyUI.h"
+#include "tessak/SerialPort.h"
 #include "tessak/platform/afxwin.h"
 #include "tessak/platform/libloaderapi.h"
 #include "tessak/platform/resources.h"
+
+// Shares its name with the library's console error reporter, which the library keeps to itself:
+// a failing SerialPort must still report through its own.
+void ReportLastErrorToConsole(const char*);
+void ReportLastErrorToConsole(const char*) {
+    std::puts("the client's ReportLastErrorToConsole was called by the library");
+    std::exit(6);
+}
 
 int main() {
     if (std::strcmp(KyUI.GetRuntimeClass()->m_lpszClassName, "CKyUI") != 0) return 1;
@@ -17,6 +27,8 @@ int main() {
     if (!library) return 4;
     const bool same = reinterpret_cast<void*>(GetProcAddress(library, "KyUI")) == &KyUI;
     if (!FreeLibrary(library) || !same) return 5;
+    SerialPort port;
+    port.Open("/nonexistent/tessak-client-port", 9600, nullptr, 0, 16);
     std::puts("tessak client ok");
     return 0;
 }

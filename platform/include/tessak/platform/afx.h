@@ -6,10 +6,14 @@
 // are constructed, which is what lets an extension library claim its own classes.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <new>
 
 #include "tessak/platform/afxstr.h"
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 #ifndef PASCAL
 #define PASCAL
@@ -168,3 +172,5 @@ public:
 
 // Throws the framework's static CMemoryException.
 [[noreturn]] void AfxThrowMemoryException();
+
+TESSAK_EXPORT_END

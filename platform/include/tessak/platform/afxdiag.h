@@ -6,7 +6,11 @@
 // loaded or unloaded; it must not load or unload libraries itself.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 enum class AfxEvent {
     ExtensionModuleInitialized, // object: the AFX_EXTENSION_MODULE record
@@ -24,3 +28,5 @@ using AFX_EVENT_HOOK = void (*)(AfxEvent event, const void* object);
 AFX_EVENT_HOOK AfxSetEventHook(AFX_EVENT_HOOK hook);
 // Makes the next AfxInitExtensionModule in the process fail (answer FALSE), once.
 void AfxFailNextExtensionModuleInit();
+
+TESSAK_EXPORT_END

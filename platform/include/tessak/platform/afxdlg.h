@@ -10,8 +10,12 @@
 // Threads: the dialog belongs to the thread that created it.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/afxwnd.h"
 #include "tessak/platform/resources.h"
+
+TESSAK_EXPORT_BEGIN
 
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
@@ -67,3 +71,5 @@ private:
     int m_nResult = 0;
     bool m_bModal = false;
 };
+
+TESSAK_EXPORT_END

@@ -13,9 +13,13 @@
 // takes the module state's lock, so a lookup from another thread sees a whole chain.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <mutex>
 
 #include "tessak/platform/afxmsg.h"
+
+TESSAK_EXPORT_BEGIN
 
 class CWinApp;
 class CDynLinkLibrary;
@@ -95,3 +99,5 @@ void AfxSetResourceHandle(HINSTANCE hInstResource);
 // The module whose resources hold a resource of this name and type: the application's first,
 // then each extension library's in load order; null when none has it.
 HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType);
+
+TESSAK_EXPORT_END

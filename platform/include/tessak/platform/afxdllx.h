@@ -6,8 +6,12 @@
 // back.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/afxdll.h"
 #include "tessak/platform/libloaderapi.h"
+
+TESSAK_EXPORT_BEGIN
 
 namespace {
 
@@ -23,3 +27,5 @@ __attribute__((constructor(101))) void AfxExtensionLibraryPreamble() {
 }
 
 } // namespace
+
+TESSAK_EXPORT_END

@@ -18,9 +18,13 @@
 // A command handler (ON_COMMAND) takes nothing and returns nothing.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <type_traits>
 
 #include "tessak/platform/afx.h"
+
+TESSAK_EXPORT_BEGIN
 
 class CCmdTarget;
 
@@ -138,3 +142,5 @@ protected:                                                                      
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(0x0300 /* EN_CHANGE */, id, memberFxn)
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(1 /* LBN_SELCHANGE */, id, memberFxn)
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(1 /* CBN_SELCHANGE */, id, memberFxn)
+
+TESSAK_EXPORT_END

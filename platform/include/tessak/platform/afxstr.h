@@ -5,10 +5,14 @@
 // ReleaseBuffer only the buffer may be used.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdarg>
 #include <string>
 
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 class CString {
 public:
@@ -89,3 +93,5 @@ inline auto operator<=>(const CString& left, const CString& right) {
 inline auto operator<=>(const CString& left, LPCSTR right) {
     return left.Compare(right) <=> 0;
 }
+
+TESSAK_EXPORT_END

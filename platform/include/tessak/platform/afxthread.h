@@ -12,8 +12,12 @@
 // thread can end (create it suspended), waits on m_hThread and deletes the object itself.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/afxmsg.h"
 #include "tessak/platform/kernel.h"
+
+TESSAK_EXPORT_BEGIN
 
 struct MSG;
 class CWnd;
@@ -107,3 +111,5 @@ CWinApp* AfxGetApp();
 LPCSTR AfxGetAppName();
 // Runs the application object on the calling thread: InitInstance, then its message loop.
 int AfxWinMain();
+
+TESSAK_EXPORT_END

@@ -3,6 +3,8 @@
 // windows and device contexts, message boxes; with the platform's system interface beneath.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/afx.h"
 #include "tessak/platform/afxdll.h"
 #include "tessak/platform/afxmsg.h"
@@ -13,3 +15,7 @@
 
 // Dialogs (CDialog) build on all of the above.
 #include "tessak/platform/afxdlg.h"
+
+TESSAK_EXPORT_BEGIN
+
+TESSAK_EXPORT_END

@@ -12,10 +12,14 @@
 // Threads: a window belongs to the thread that created it; its object is used on that thread.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/afxthread.h"
 #include "tessak/platform/controls.h"
 #include "tessak/platform/wingdi.h"
 #include "tessak/platform/winuser.h"
+
+TESSAK_EXPORT_BEGIN
 
 class CDC;
 class CDataExchange;
@@ -195,3 +199,5 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 // A modal message box captioned with the application's name (AfxGetAppName), owned by the
 // calling thread's main window if it has one; returns the button that dismissed it.
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+
+TESSAK_EXPORT_END

@@ -5,10 +5,14 @@
 // Thread safety: ListCameras may be called from any thread; it opens each node for a moment.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <string>
 #include <vector>
 
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 namespace tessak::platform {
 
@@ -63,3 +67,5 @@ CameraList ListCameras();
 std::string FourccText(DWORD fourcc);
 
 } // namespace tessak::platform
+
+TESSAK_EXPORT_END

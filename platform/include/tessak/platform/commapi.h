@@ -23,7 +23,11 @@
 // Thread safety: every function may be called from any thread, and one port from several.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/fileapi.h"
+
+TESSAK_EXPORT_BEGIN
 
 // The line settings. The flag bits share one 32-bit word in this order.
 struct DCB {
@@ -159,3 +163,5 @@ BOOL GetOverlappedResult(HANDLE file, LPOVERLAPPED overlapped, LPDWORD bytesTran
 // completes with ERROR_OPERATION_ABORTED (a read keeps the bytes it had gathered). FALSE with
 // ERROR_NOT_FOUND when nothing was pending.
 BOOL CancelIoEx(HANDLE file, LPOVERLAPPED overlapped);
+
+TESSAK_EXPORT_END

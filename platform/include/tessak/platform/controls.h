@@ -11,10 +11,14 @@
 // from other threads are sent or posted as to any window.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/input.h"
 #include "tessak/platform/resources.h"
 #include "tessak/platform/types.h"
 #include "tessak/platform/winuser.h"
+
+TESSAK_EXPORT_BEGIN
 
 // ---- Notifications ----
 inline constexpr WORD BN_DOUBLECLICKED = 5;
@@ -204,3 +208,5 @@ inline constexpr UINT TPM_RETURNCMD = 0x0100;
 // for other windows are dispatched meanwhile. Grayed and disabled items cannot be chosen.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                     const RECT* ignored);
+
+TESSAK_EXPORT_END

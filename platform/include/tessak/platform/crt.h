@@ -5,11 +5,15 @@
 // Files opened here take no part in CreateFileA's share modes.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
 
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 inline constexpr int _O_RDONLY = 0x0000;
 inline constexpr int _O_WRONLY = 0x0001;
@@ -61,10 +65,17 @@ struct _stat {
 #endif
 };
 
+// The call and its structure share the name, as stat does on Linux; a client's -Wshadow would
+// otherwise say the call hides the structure's constructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 int _stat(const char* path, struct _stat* buffer);
+#pragma GCC diagnostic pop
 
 // pmode (with _O_CREAT) is _S_IREAD, _S_IWRITE or both; the process's umask applies as well.
 int _open(const char* path, int flags, int pmode = _S_IREAD | _S_IWRITE);
 int _close(int fd);
 int _read(int fd, void* buffer, unsigned int count);
 int _write(int fd, const void* buffer, unsigned int count);
+
+TESSAK_EXPORT_END

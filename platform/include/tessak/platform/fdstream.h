@@ -6,8 +6,12 @@
 // costs no copy for them. A read error ends the stream as the end of the file does, with badbit.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <istream>
 #include <streambuf>
+
+TESSAK_EXPORT_BEGIN
 
 namespace tessak::platform {
 
@@ -42,3 +46,5 @@ private:
 };
 
 } // namespace tessak::platform
+
+TESSAK_EXPORT_END

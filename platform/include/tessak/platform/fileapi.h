@@ -10,7 +10,11 @@
 // Paths are Linux paths, taken as they are: a backslash is an ordinary character of a name.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/kernel.h"
+
+TESSAK_EXPORT_BEGIN
 
 inline constexpr DWORD GENERIC_READ = 0x80000000;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000;
@@ -107,3 +111,5 @@ BOOL FlushViewOfFile(LPCVOID baseAddress, SIZE_T numberOfBytesToFlush);
 
 // Takes the address MapViewOfFile returned (ERROR_INVALID_ADDRESS otherwise).
 BOOL UnmapViewOfFile(LPCVOID baseAddress);
+
+TESSAK_EXPORT_END

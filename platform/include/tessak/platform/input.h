@@ -14,8 +14,12 @@
 // threads that own the target windows.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/types.h"
 #include "tessak/platform/winuser.h"
+
+TESSAK_EXPORT_BEGIN
 
 // Mouse messages' wParam flags.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
@@ -78,3 +82,5 @@ inline int GET_X_LPARAM(LPARAM lParam) {
 inline int GET_Y_LPARAM(LPARAM lParam) {
     return static_cast<short>(HIWORD(lParam));
 }
+
+TESSAK_EXPORT_END

@@ -5,7 +5,11 @@
 // is writing may run at once.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdint>
+
+TESSAK_EXPORT_BEGIN
 
 inline constexpr int IPL_DEPTH_8U = 8;
 
@@ -91,3 +95,5 @@ void iplSetBorderMode(IplImage* image, int mode, int border, int constVal);
 // of interest; the pixels outside the source come from the source's border modes. The source and
 // the destination may be the same image. On any failure the destination is left untouched.
 IPLStatus iplFixedFilter(const IplImage* srcImage, IplImage* dstImage, IplFilter filter);
+
+TESSAK_EXPORT_END

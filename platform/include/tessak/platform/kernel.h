@@ -7,10 +7,14 @@
 // object.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstdarg>
 
 #include "tessak/platform/types.h"
 #include "tessak/platform/winerror.h"
+
+TESSAK_EXPORT_BEGIN
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
@@ -69,3 +73,5 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 DWORD GetCurrentThreadId();
 void Sleep(DWORD milliseconds);
 DWORD GetTickCount();
+
+TESSAK_EXPORT_END

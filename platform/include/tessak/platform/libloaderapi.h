@@ -15,7 +15,11 @@
 //     TESSAK_DLL_ENTRY_POINT(DllMain);
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 inline constexpr DWORD DLL_PROCESS_DETACH = 0;
 inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
@@ -61,3 +65,5 @@ private:
     static ::tessak::platform::ModuleEntryPoint tessakModuleEntryPoint {                           \
         entry                                                                                      \
     }
+
+TESSAK_EXPORT_END

@@ -17,7 +17,11 @@
 // not offered (MMSYSERR_NOTSUPPORTED): no client code ever runs on a device thread.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 using MMRESULT = UINT;
 using MMVERSION = UINT;
@@ -174,3 +178,5 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
 MMRESULT waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT size);
 MMRESULT waveOutReset(HWAVEOUT device);
+
+TESSAK_EXPORT_END

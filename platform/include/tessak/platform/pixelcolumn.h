@@ -5,7 +5,11 @@
 // Threads: as SetPixelV, on the window's own thread only.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/wingdi.h"
+
+TESSAK_EXPORT_BEGIN
 
 // What a pixel that cannot be set (one outside the surface) does to the rest of the column.
 enum PixelColumnFailure : int {
@@ -19,3 +23,5 @@ enum PixelColumnFailure : int {
 // last error set, and nothing drawn, when the context is not usable.
 int SetPixelColumnV(HDC dc, int x, int bottom, const COLORREF* colours, int count,
                     PixelColumnFailure failure);
+
+TESSAK_EXPORT_END

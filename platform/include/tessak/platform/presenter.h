@@ -8,12 +8,16 @@
 // reading a recording presenter back are safe from any thread.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 namespace tessak::platform {
 
@@ -69,3 +73,5 @@ private:
 };
 
 } // namespace tessak::platform
+
+TESSAK_EXPORT_END

@@ -7,10 +7,14 @@
 // LockResource points into them.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <vector>
 
 #include "tessak/platform/kernel.h"
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 // Resource types. A type or a name is either a number (MAKEINTRESOURCEA) or a string.
 #define RT_CURSOR MAKEINTRESOURCEA(1)
@@ -191,10 +195,17 @@ struct IconPixels {
     int height = 0;
     std::vector<COLORREF> colours;
     std::vector<BYTE> opaque;
-    COLORREF At(int x, int y) const { return colours[static_cast<size_t>(y) * width + x]; }
-    bool IsOpaque(int x, int y) const { return opaque[static_cast<size_t>(y) * width + x] != 0; }
+    COLORREF At(int x, int y) const { return colours[Index(x, y)]; }
+    bool IsOpaque(int x, int y) const { return opaque[Index(x, y)] != 0; }
+
+private:
+    size_t Index(int x, int y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    }
 };
 // False (ERROR_INVALID_HANDLE) when the handle names no icon.
 bool GetIconPixels(HICON icon, IconPixels& pixels);
 
 } // namespace tessak::platform
+
+TESSAK_EXPORT_END

@@ -11,10 +11,14 @@
 // Thread safety: every function may be called from any thread.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <string>
 #include <vector>
 
 #include "tessak/platform/vfw.h"
+
+TESSAK_EXPORT_BEGIN
 
 namespace tessak::platform {
 
@@ -82,3 +86,5 @@ CaptureRecord RecordedCapture();
 void ResetCaptureRecord();
 
 } // namespace tessak::platform
+
+TESSAK_EXPORT_END

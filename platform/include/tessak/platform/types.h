@@ -4,8 +4,12 @@
 // type (WPARAM, LPARAM, LRESULT, the handles), so nothing is truncated on 64-bit Linux.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstddef>
 #include <cstdint>
+
+TESSAK_EXPORT_BEGIN
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -132,3 +136,5 @@ using LPPOINT = POINT*;
 // A resource id given as a number travels in the pointer of its name, as the system does it.
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
 #define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
+
+TESSAK_EXPORT_END

@@ -9,12 +9,16 @@
 // table it was opened with. Every call of a table may come from any thread.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <poll.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+TESSAK_EXPORT_BEGIN
 
 namespace tessak::platform {
 
@@ -41,3 +45,5 @@ void UseSystemV4l2Calls();
 V4l2Calls CurrentV4l2Calls();
 
 } // namespace tessak::platform
+
+TESSAK_EXPORT_END

@@ -22,8 +22,12 @@
 // captures no audio and has no abort keys or dialogs.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/types.h"
 #include "tessak/platform/winuser.h"
+
+TESSAK_EXPORT_BEGIN
 
 // ---- Bitmap format header -------------------------------------------------------------------
 
@@ -255,3 +259,5 @@ inline BOOL capCaptureStop(HWND window) {
 inline BOOL capCaptureAbort(HWND window) {
     return static_cast<BOOL>(AVICapSM(window, WM_CAP_ABORT, 0, 0));
 }
+
+TESSAK_EXPORT_END

@@ -9,6 +9,8 @@
 // device count; a handle already open on it keeps working until it is closed.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "tessak/platform/mmsystem.h"
+
+TESSAK_EXPORT_BEGIN
 
 namespace tessak::platform {
 
@@ -113,3 +117,5 @@ enum class WaveDeviceOrder { RealThenVirtual, VirtualOnly };
 void SetWaveDeviceOrder(WaveDeviceOrder order);
 
 } // namespace tessak::platform
+
+TESSAK_EXPORT_END

@@ -1,6 +1,8 @@
 // Everything of the platform layer's system interface in one include.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/controls.h"
 #include "tessak/platform/fileapi.h"
 #include "tessak/platform/kernel.h"
@@ -10,3 +12,7 @@
 #include "tessak/platform/winerror.h"
 #include "tessak/platform/wingdi.h"
 #include "tessak/platform/winuser.h"
+
+TESSAK_EXPORT_BEGIN
+
+TESSAK_EXPORT_END

@@ -11,8 +11,12 @@
 // thread fail with ERROR_WINDOW_OF_OTHER_THREAD. Brushes may be made and deleted on any thread.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/types.h"
 #include "tessak/platform/winuser.h"
+
+TESSAK_EXPORT_BEGIN
 
 using HGDIOBJ = void*;
 
@@ -236,3 +240,5 @@ inline constexpr UINT DT_HIDEPREFIX = 0x00100000;
 // bottom to what the text needs. A count of -1 takes the text to its NUL. Returns the height
 // of the text, 0 on failure.
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
+
+TESSAK_EXPORT_END

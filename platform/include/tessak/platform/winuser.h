@@ -13,9 +13,13 @@
 // destroyed window's handle, and messages to it are dropped.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include "tessak/platform/kernel.h"
 #include "tessak/platform/types.h"
 #include "tessak/platform/winerror.h"
+
+TESSAK_EXPORT_BEGIN
 
 using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 using ATOM = WORD;
@@ -645,3 +649,5 @@ inline constexpr int IDNO = 7;
 // writes the caption and text to standard error and answers the box's default button at once.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
+
+TESSAK_EXPORT_END

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The symbols each installed library exports, against the lists kept in tests/install/exports/.
+#   scripts/exports.sh --update [BUILD_DIR]   install BUILD_DIR (default build/) into a scratch
+#                                             prefix and write the lists from it; commit them
+#   scripts/exports.sh --check LIBDIR         compare the libraries in LIBDIR with the lists;
+#                                             prints the differences and fails when there are any
+#
+# A list holds the libraries' own definitions, demangled: their functions and objects. What a
+# compiler emits as weak definitions where it needs them (inline functions, template instances,
+# vtables and typeinfo) varies with the compiler, its optimisation and the sanitizers, and the
+# standard library's templates and the sanitizers' own symbols are not the libraries' interface;
+# none of them is listed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+lists=tests/install/exports
+libraries=(libtessak libtessak-platform libtessak-companion)
+
+exported() {
+    nm -D --defined-only "$1" |
+        awk '$2 ~ /^[TDBR]$/ { print $3 }' |
+        c++filt |
+        grep -Ev '^(std|__gnu_cxx)::' |
+        grep -Ev '^_(init|fini|edata|end)$|^__bss_start$|^__(asan|odr_asan|ubsan|tsan|sanitizer|lsan)' |
+        LC_ALL=C sort -u
+}
+
+update() {
+    local build=${1:-build}
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    local prefix=$scratch
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+    mkdir -p "$lists"
+    for library in "${libraries[@]}"; do
+        exported "$(libdir_of "$prefix")/$library.so.1" >"$lists/$library.txt"
+        echo "$lists/$library.txt: $(wc -l <"$lists/$library.txt") symbols"
+    done
+}
+
+libdir_of() {
+    dirname "$(find "$1" -name 'libtessak.so.1' | head -n 1)"
+}
+
+check() {
+    local libdir=$1 failed=0
+    for library in "${libraries[@]}"; do
+        if ! diff -u --label "$lists/$library.txt" --label "$libdir/$library.so.1" \
+            "$lists/$library.txt" <(exported "$libdir/$library.so.1"); then
+            failed=1
+        fi
+    done
+    if [ $failed -ne 0 ]; then
+        echo "The libraries export other symbols than the lists in $lists/ say (- listed only," \
+            "+ exported only). A symbol that should stay inside belongs in a header of its own" \
+            "layer, not between the export markers of a public header. If the change is" \
+            "intended, run scripts/exports.sh --update and commit the lists." >&2
+        return 1
+    fi
+}
+
+case "${1:-}" in
+--update) update "${2:-}" ;;
+--check) check "$2" ;;
+*)
+    sed -n '2,5p' "$0" >&2
+    exit 2
+    ;;
+esac
