@@ -15,3 +15,5 @@ endforeach()
 # Only the platform layer links system libraries; the other two link the platform.
 target_link_libraries(tessak-internals INTERFACE tessak-platform-links)
 target_compile_features(tessak-internals INTERFACE cxx_std_20)
+# Linking objects by name does not make the test wait for them to be compiled.
+add_dependencies(tessak-internals ${TESSAK_LIBRARIES})
