@@ -12,15 +12,19 @@ namespace {
 constexpr const char* usage =
     "usage: scope [options]\n"
     "Records from the first audio input, shows a level trace and a spectrogram in strip\n"
-    "charts, saves the recording as a raw float file and the charts as PNG files.\n"
+    "charts, saves the recording as a raw float file and a WAV file and the charts as PNG\n"
+    "files.\n"
     "\n"
     "  --input auto|alsa|test  where the sound comes from (default auto: the machine's\n"
     "                          capture device, else a built-in test signal)\n"
     "  --rate HZ               samples per second, 1000 ... 192000 (default 8000)\n"
     "  --block N               samples per block, 16 ... 8192 (default 160)\n"
     "  --duration S            seconds to record, up to 3600 (default 8); a key stops early\n"
-    "  --out DIR               folder for scope.raw and the chart PNGs (default scope-output)\n"
-    "  --replay                replay the saved file into the charts afterwards (PlayFile)\n"
+    "  --out DIR               folder for scope.raw, scope.wav and the chart PNGs (default\n"
+    "                          scope-output)\n"
+    "  --replay [FILE]         replay the saved recording into the charts afterwards\n"
+    "                          (PlayFile); with FILE, a raw float or WAV file, replay that\n"
+    "                          instead of recording (a raw file at --rate)\n"
     "  --play                  play the recording back afterwards (Play)\n"
     "  --hold S                keep the charts on screen S seconds at the end; a key\n"
     "                          closes them (default 0)\n"
@@ -90,9 +94,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode) {
             *exitCode = 0;
             return std::nullopt;
         }
-        if (name == "--replay")
+        if (name == "--replay") {
             options.replay = true;
-        else if (name == "--play")
+            if (i + 1 < argc && argv[i + 1][0] != '-') options.replayFile = argv[++i];
+        } else if (name == "--play")
             options.play = true;
         else if (TakesValue(name)) {
             if (i + 1 >= argc) {

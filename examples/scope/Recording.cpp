@@ -2,22 +2,13 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+
+#include "WavFile.h"
+#include "WholeFile.h"
 
 namespace scope {
 
 static_assert(std::endian::native == std::endian::little, "raw sample files are little-endian");
-
-namespace {
-
-bool Fail(std::string* error, const std::string& what) {
-    *error = what + ": " + std::strerror(errno);
-    return false;
-}
-
-} // namespace
 
 void Recording::Append(const float* samples, int count) {
     const std::size_t room = Full() ? 0 : limit_ - samples_.size();
@@ -26,23 +17,12 @@ void Recording::Append(const float* samples, int count) {
 }
 
 bool Recording::Save(const std::string& path, std::string* error) const {
-    const std::string partial = path + ".partial";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return Fail(error, "cannot create " + partial);
-    const bool written =
-        std::fwrite(samples_.data(), sizeof(float), samples_.size(), file) == samples_.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        Fail(error, "cannot write " + partial);
-        std::remove(partial.c_str());
-        return false;
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        Fail(error, "cannot rename " + partial + " to " + path);
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, samples_.data(), samples_.size() * sizeof(float), error);
+}
+
+bool Recording::SaveWav(const std::string& path, int rate, std::string* error) const {
+    const std::vector<char> wav = EncodeWav(samples_, rate);
+    return WriteWholeFile(path, wav.data(), wav.size(), error);
 }
 
 } // namespace scope

@@ -1,6 +1,7 @@
 // scope: records from the first audio input, shows a level trace and a spectrogram in strip
-// charts, saves the recording as a raw float file, and can replay it into the charts (PlayFile)
-// or play it back (Play). Headless, the charts are written as PNG files.
+// charts, saves the recording as a raw float file and a WAV file, and can replay it (or another
+// raw or WAV file) into the charts (PlayFile) or play it back (Play). Headless, the charts are
+// written as PNG files.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,11 +11,14 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Devices.h"
 #include "Keyboard.h"
 #include "Options.h"
 #include "ScopeWindow.h"
+#include "WavFile.h"
+#include "WholeFile.h"
 #include "tessak/SoundStream.h"
 #include "tessak/platform/afxwin.h"
 
@@ -103,9 +107,8 @@ bool Record(ScopeWindow& window, const Options& options) {
     return true;
 }
 
-// Plays the recording and keeps the message loop going while it sounds.
-void PlayBack(SoundStream& sound, ScopeWindow& window, int rate) {
-    auto& samples = window.TheRecording().Samples();
+// Plays the samples and keeps the message loop going while they sound.
+void PlayBack(SoundStream& sound, ScopeWindow& window, std::vector<float>& samples, int rate) {
     std::printf("scope: playing %.1f s back\n", double(samples.size()) / rate);
     sound.Play(samples.data(), static_cast<int>(samples.size()), rate);
     const auto end = Clock::now() + std::chrono::milliseconds(1000 * samples.size() / rate + 200);
@@ -127,9 +130,72 @@ void Hold(const ScopeWindow& window, double seconds) {
     if (typed || pressed) std::printf("scope: closed by a key\n");
 }
 
+int Finish(ScopeWindow& window, const Options& options) {
+    std::string error;
+    if (!window.SaveCharts(options.outputDir, &error)) return Fail("cannot write " + error);
+    std::printf("scope: charts written to %s/level.png and %s/spectrogram.png, with their "
+                "scales to %s/scope.png\n",
+                options.outputDir.c_str(), options.outputDir.c_str(), options.outputDir.c_str());
+    std::fflush(stdout);
+    Hold(window, options.hold);
+    return 0;
+}
+
+// A file given to --replay, as PlayFile reads it: a WAV file is decoded and written as raw
+// floats into the output folder first.
+struct Replay {
+    std::string raw;
+    std::vector<float> samples;
+    int rate = 0;
+};
+
+bool LoadReplay(const Options& options, Replay* replay, std::string* error) {
+    std::vector<char> bytes;
+    if (!ReadWholeFile(options.replayFile, &bytes, error)) return false;
+    if (!LooksLikeWav(bytes)) {
+        replay->raw = options.replayFile;
+        replay->samples.resize(bytes.size() / sizeof(float));
+        std::memcpy(replay->samples.data(), bytes.data(), replay->samples.size() * sizeof(float));
+        replay->rate = options.rate;
+        return true;
+    }
+    DecodedWav wav;
+    if (!DecodeWav(bytes, &wav, error)) {
+        *error = options.replayFile + ": " + *error;
+        return false;
+    }
+    replay->raw = options.outputDir + "/replay.raw";
+    replay->samples = std::move(wav.samples);
+    replay->rate = wav.rate;
+    return WriteWholeFile(replay->raw, replay->samples.data(),
+                          replay->samples.size() * sizeof(float), error);
+}
+
+// Shows a raw or WAV file in the charts instead of a recording, and plays it with --play.
+int ReplayFile(const Options& options) {
+    std::string error;
+    Replay replay;
+    if (!LoadReplay(options, &replay, &error)) return Fail(error);
+    ScopeWindow window(chartColumns, spectrumBins, replay.rate, options.block);
+    if (!window.CreateAndOpen()) return Fail("cannot create the chart windows");
+    window.StopRecording();
+    SoundStream sound;
+    sound.StreamTo(window.m_hWnd, WM_SCOPE_TEXT, WM_SCOPE_DATA, options.block);
+    std::printf("scope: replaying %s (%zu samples at %d Hz) into the charts\n",
+                options.replayFile.c_str(), replay.samples.size(), replay.rate);
+    sound.PlayFile(replay.raw.c_str());
+    if (options.play) {
+        // Kept while the samples sound: it holds the virtual speaker where the machine has none.
+        const DeviceChoice devices = ChooseDevices(options.input, replay.rate, 0);
+        PlayBack(sound, window, replay.samples, replay.rate);
+    }
+    return Finish(window, options);
+}
+
 int RunScope(const Options& options) {
     std::string error;
     if (!MakeFolder(options.outputDir, &error)) return Fail(error);
+    if (!options.replayFile.empty()) return ReplayFile(options);
     const DeviceChoice devices = ChooseDevices(options.input, options.rate, options.duration);
     if (devices.input.empty())
         return Fail("no capture device takes 16-bit mono at " + std::to_string(options.rate) +
@@ -147,23 +213,19 @@ int RunScope(const Options& options) {
     if (!recorded) return Fail("no audio arrived for three seconds; the input device has stopped");
 
     const std::string raw = options.outputDir + "/scope.raw";
-    if (!window.TheRecording().Save(raw, &error)) return Fail(error);
-    std::printf("scope: saved %zu samples to %s\n", window.TheRecording().Samples().size(),
-                raw.c_str());
+    const std::string wav = options.outputDir + "/scope.wav";
+    Recording& recording = window.TheRecording();
+    if (!recording.Save(raw, &error) || !recording.SaveWav(wav, options.rate, &error))
+        return Fail(error);
+    std::printf("scope: saved %zu samples to %s and %s\n", recording.Samples().size(), raw.c_str(),
+                wav.c_str());
     if (options.replay) {
         window.StopRecording();
         std::printf("scope: replaying %s into the charts\n", raw.c_str());
         sound.PlayFile(raw.c_str());
     }
-    if (options.play) PlayBack(sound, window, options.rate);
-
-    if (!window.SaveCharts(options.outputDir, &error)) return Fail("cannot write " + error);
-    std::printf("scope: charts written to %s/level.png and %s/spectrogram.png, with their "
-                "scales to %s/scope.png\n",
-                options.outputDir.c_str(), options.outputDir.c_str(), options.outputDir.c_str());
-    std::fflush(stdout);
-    Hold(window, options.hold);
-    return 0;
+    if (options.play) PlayBack(sound, window, recording.Samples(), options.rate);
+    return Finish(window, options);
 }
 
 } // namespace

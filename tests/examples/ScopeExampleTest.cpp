@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,76 @@ TEST_F(ScopeExample, ASourceFasterThanRealTimeRecordsExactlyTheDuration) {
     ASSERT_EQ(samples.size(), 8000u);
     for (std::size_t i = 0; i < samples.size(); ++i)
         ASSERT_EQ(samples[i], static_cast<float>(known[i]) / 32768.0f) << i;
+}
+
+// What sox reads from a file: its samples as 32-bit floats (16-bit PCM scaled by 1/32768).
+std::vector<float> SoxFloats(const fs::path& path) {
+    const auto floats = path.string() + ".sox.f32";
+    const auto run = RunProgram("sox '" + path.string() + "' -t f32 '" + floats + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return ReadFloats(floats);
+}
+
+TEST_F(ScopeExample, WritesTheRecordingAsA16BitWavAtItsRateBesideTheRawFile) {
+    auto run = Scope("--input test --rate 11025 --duration 1 --out " + dir_.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("scope.raw and " + (dir_ / "scope.wav").string()), std::string::npos)
+        << run.output;
+    const auto info = RunProgram("soxi '" + (dir_ / "scope.wav").string() + "'");
+    for (const char* line : {"Channels       : 1", "Sample Rate    : 11025",
+                             "Precision      : 16-bit", "Signed Integer PCM"})
+        EXPECT_NE(info.output.find(line), std::string::npos) << line << "\n" << info.output;
+
+    const auto raw = ReadFloats(dir_ / "scope.raw");
+    const auto wav = SoxFloats(dir_ / "scope.wav");
+    ASSERT_EQ(wav.size(), raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const float pcm = std::clamp(std::nearbyint(raw[i] * 32768.0f), -32768.0f, 32767.0f);
+        ASSERT_EQ(wav[i], pcm / 32768.0f) << "sample " << i;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "scope.wav.partial"));
+}
+
+TEST_F(ScopeExample, ReplaysARawOrWavFileIntoTheChartsInsteadOfRecording) {
+    ASSERT_EQ(Scope("--input test --duration 1 --out " + dir_.string()).exitCode, 0);
+    const auto stereo = (dir_ / "stereo.wav").string();
+    ASSERT_EQ(
+        RunProgram("sox '" + (dir_ / "scope.wav").string() + "' -r 16000 -c 2 '" + stereo + "'")
+            .exitCode,
+        0);
+    struct Case {
+        std::string file, extra, says;
+    } cases[] = {
+        {(dir_ / "scope.raw").string(), "", "(8000 samples at 8000 Hz)"},
+        {(dir_ / "scope.raw").string(), " --rate 22050", "(8000 samples at 22050 Hz)"},
+        {(dir_ / "scope.wav").string(), " --rate 22050", "(8000 samples at 8000 Hz)"},
+        {stereo, "", "(16000 samples at 16000 Hz)"},
+    };
+    for (const auto& c : cases) {
+        const auto out = dir_ / "replay";
+        auto run = Scope("--replay " + c.file + c.extra + " --out " + out.string());
+        ASSERT_EQ(run.exitCode, 0) << c.file << "\n" << run.output;
+        EXPECT_NE(run.output.find("scope: replaying " + c.file + " " + c.says), std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("scope: recording"), std::string::npos) << run.output;
+        EXPECT_TRUE(DecodePng((out / "level.png").string())) << c.file;
+        fs::remove_all(out);
+    }
+}
+
+TEST_F(ScopeExample, ABrokenWavFileIsRefusedWithItsReason) {
+    ASSERT_EQ(Scope("--input test --duration 1 --out " + dir_.string()).exitCode, 0);
+    std::ifstream in(dir_ / "scope.wav", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    // Cut inside the format chunk, right after it, and inside the data chunk's header.
+    for (std::size_t length : {16u, 36u, 40u}) {
+        const auto cut = dir_ / ("cut" + std::to_string(length) + ".wav");
+        std::ofstream(cut, std::ios::binary).write(whole.data(), std::streamsize(length));
+        auto run = Scope("--replay " + cut.string() + " --out " + (dir_ / "out").string());
+        EXPECT_EQ(run.exitCode, 1) << length << "\n" << run.output;
+        EXPECT_NE(run.output.find("scope: " + cut.string() + ": "), std::string::npos)
+            << run.output;
+    }
 }
 
 TEST_F(ScopeExample, RefusesBadArgumentsAndWritesNothing) {
