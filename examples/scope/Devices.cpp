@@ -6,8 +6,6 @@ namespace scope {
 
 namespace tp = tessak::platform;
 
-namespace {
-
 WAVEFORMATEX Mono16(int rate) {
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
@@ -18,6 +16,8 @@ WAVEFORMATEX Mono16(int rate) {
     format.nAvgBytesPerSec = 2 * format.nSamplesPerSec;
     return format;
 }
+
+namespace {
 
 // The name of the first real device that accepts the format, or empty when none does.
 template <class Caps, class Count, class GetCaps, class Query>

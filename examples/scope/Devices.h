@@ -10,6 +10,9 @@
 
 namespace scope {
 
+// The format the scope records and plays: 16-bit mono PCM at `rate`.
+WAVEFORMATEX Mono16(int rate);
+
 struct DeviceChoice {
     std::string input;  // what the recording comes from, for the start-up line
     std::string output; // what playback goes to

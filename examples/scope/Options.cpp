@@ -28,6 +28,8 @@ constexpr const char* usage =
     "  --play                  play the recording back afterwards (Play)\n"
     "  --hold S                keep the charts on screen S seconds at the end; a key\n"
     "                          closes them (default 0)\n"
+    "  --list-devices          list every capture and playback device with the rates it\n"
+    "                          takes, and exit\n"
     "  --help                  this text\n";
 
 template <class Number>
@@ -99,6 +101,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode) {
             if (i + 1 < argc && argv[i + 1][0] != '-') options.replayFile = argv[++i];
         } else if (name == "--play")
             options.play = true;
+        else if (name == "--list-devices")
+            options.listDevices = true;
         else if (TakesValue(name)) {
             if (i + 1 >= argc) {
                 *exitCode = Fail("%s needs a value", argv[i]);

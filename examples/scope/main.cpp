@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DeviceList.h"
 #include "Devices.h"
 #include "Keyboard.h"
 #include "Options.h"
@@ -235,5 +236,9 @@ int main(int argc, char** argv) {
     const auto options = ParseOptions(argc, argv, &exitCode);
     if (!options) return exitCode;
     CWinApp app("tessak scope");
+    if (options->listDevices) {
+        ListDevices();
+        return 0;
+    }
     return RunScope(*options);
 }

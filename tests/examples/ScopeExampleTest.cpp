@@ -188,6 +188,23 @@ TEST_F(ScopeExample, ABrokenWavFileIsRefusedWithItsReason) {
     }
 }
 
+TEST_F(ScopeExample, ListsEveryCaptureAndPlaybackDeviceWithTheRatesItTakes) {
+    const wavetest::AlsaFileDevices alsa({0, 0, 0, 0});
+    auto run = Scope("--list-devices --out " + (dir_ / "out").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto capture = run.output.find("Capture devices");
+    const auto playback = run.output.find("Playback devices");
+    ASSERT_NE(capture, std::string::npos) << run.output;
+    ASSERT_NE(playback, std::string::npos) << run.output;
+    // ALSA's plug layer converts, so the file devices take every rate.
+    const std::string rates = ": 8000 11025 16000 22050 32000 44100 48000 88200 96000 192000 Hz";
+    const auto in = run.output.find(std::string(alsa.kCaptureName) + rates);
+    const auto out = run.output.find(std::string(alsa.kPlaybackName) + rates);
+    EXPECT_TRUE(in > capture && in < playback) << run.output;
+    EXPECT_TRUE(out != std::string::npos && out > playback) << run.output;
+    EXPECT_FALSE(fs::exists(dir_ / "out")) << "listing records nothing";
+}
+
 TEST_F(ScopeExample, RefusesBadArgumentsAndWritesNothing) {
     const std::string out = " --out " + (dir_ / "out").string();
     for (const std::string& arguments :
