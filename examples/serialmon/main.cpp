@@ -1,12 +1,14 @@
 // serialmon: prints every chunk that arrives at a serial port, with its time, size, hex and text.
 //
 //   serialmon /dev/ttyUSB0 115200
+//   serialmon --list
 //
 // The reading is SerialPort's: a derived class handles each chunk on the reader thread, so the
 // program needs no window; the main thread only waits for Ctrl-C and then closes the port.
 #include "tessak/SerialPort.h"
 #include "tessak/platform/commapi.h"
 #include "tessak/platform/fileapi.h"
+#include "tessak/platform/serial_ports.h"
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -24,13 +26,17 @@ constexpr int bytesPerLine = 16;
 void PrintUsage(std::FILE* out) {
     std::fprintf(out,
                  "usage: serialmon PORT [BAUD]\n"
+                 "       serialmon --list\n"
                  "Prints every chunk read from a serial port: the seconds since the start, the\n"
                  "number of bytes, then the bytes in hex and as text ('.' for the unprintable).\n"
                  "  PORT  a device path (/dev/ttyUSB0, /dev/ttyACM0, /dev/pts/3) or COMn\n"
                  "        (/dev/ttyS<n-1>)\n"
                  "  BAUD  the baud rate, any the device takes (default %d)\n"
                  "The line runs at 8 data bits, no parity, one stop bit, with RTS/CTS handshake.\n"
-                 "Ctrl-C ends it.\n",
+                 "Ctrl-C ends it.\n"
+                 "--list prints every serial port: its path (and COMn name), the kernel driver,\n"
+                 "a USB adapter's vendor:product and product string, and its stable name under\n"
+                 "/dev/serial/by-id, which PORT also takes.\n",
                  defaultBaudRate);
 }
 
@@ -89,6 +95,25 @@ bool PortOpens(const char* portName) {
     return false;
 }
 
+void PrintPort(const tessak::platform::SerialPortInfo& port) {
+    std::printf("%s", port.path.c_str());
+    if (!port.comName.empty()) std::printf(" (%s)", port.comName.c_str());
+    if (!port.driver.empty()) std::printf("  %s", port.driver.c_str());
+    if (!port.usbId.empty()) std::printf("  USB %s", port.usbId.c_str());
+    if (!port.product.empty()) std::printf("  %s", port.product.c_str());
+    std::printf("\n");
+    if (!port.byId.empty()) std::printf("    by id: %s\n", port.byId.c_str());
+}
+
+int ListPorts() {
+    const auto ports = tessak::platform::ListSerialPorts();
+    for (const auto& port : ports)
+        PrintPort(port);
+    if (ports.empty())
+        std::printf("no serial ports (a pseudo-terminal's path, /dev/pts/N, opens all the same)\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +121,7 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return 0;
     }
+    if (argc == 2 && !std::strcmp(argv[1], "--list")) return ListPorts();
     int baudRate = defaultBaudRate;
     if (argc < 2 || argc > 3 || (argc == 3 && !ParseBaudRate(argv[2], baudRate))) {
         PrintUsage(stderr);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <regex>
+#include <sstream>
+#include <string>
 
 #include "ChildProcess.h"
 #include "PseudoTerminal.h"
@@ -24,6 +27,27 @@ TEST(SerialMonitor, PrintsEachChunkWithItsSizeHexAndTextAndEndsOnCtrlC) {
     EXPECT_EQ(monitor.Finish(), 0);
 }
 
+// The machine's own ports: each line names a device node, and an 8250 port its COM name.
+TEST(SerialMonitor, ListsTheMachinesSerialPorts) {
+    ChildProcess monitor({SERIALMON_PATH, "--list"});
+    ASSERT_TRUE(monitor.Started());
+    const std::string out = monitor.Output("\x04");
+    EXPECT_EQ(monitor.Finish(), 0) << out;
+    ASSERT_FALSE(out.empty());
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("    by id: /dev/serial/by-id/", 0) == 0 ||
+            line.rfind("no serial ports", 0) == 0)
+            continue;
+        ASSERT_EQ(line.rfind("/dev/tty", 0), 0u) << line;
+        const std::regex legacy("/dev/ttyS([0-9]+) \\(COM([0-9]+)\\).*");
+        std::smatch number;
+        if (std::regex_match(line, number, legacy)) {
+            EXPECT_EQ(std::stoi(number[2]), std::stoi(number[1]) + 1) << line;
+        }
+    }
+}
+
 TEST(SerialMonitor, ExplainsItselfAndRefusesBadArguments) {
     struct Case {
         std::vector<std::string> arguments;
@@ -35,6 +59,7 @@ TEST(SerialMonitor, ExplainsItselfAndRefusesBadArguments) {
         {{SERIALMON_PATH}, 2, false},
         {{SERIALMON_PATH, "/dev/pts/0", "fast"}, 2, false},
         {{SERIALMON_PATH, "/dev/no-such-port"}, 1, false},
+        {{SERIALMON_PATH, "--list", "extra"}, 2, false},
     };
     for (const Case& c : cases) {
         ChildProcess monitor(c.arguments);
