@@ -7,7 +7,9 @@
 //
 // Values for Plot and PlotMany are fractions of the chart's height: 0 is the bottom row, and
 // the chart shows values from just above -1/height up to just below 1. Colours are COLORREF
-// values (0x00BBGGRR).
+// values (0x00BBGGRR), passed as unsigned long (Add) and long (Plot, PlotMany): 8 bytes each on
+// 64-bit Linux against COLORREF's 4, so an array of COLORREF is copied into one of those types
+// before Add or PlotMany, never cast.
 //
 // Threads: every call belongs on the thread that owns the window (the client's user-interface
 // thread); the next-window position is shared by all charts of the process without a lock.
@@ -28,7 +30,8 @@ public:
     ScrollingWindow(CWnd* pParent = NULL);
     ~ScrollingWindow() override;
 
-    // Caption, size (the window's outer size) and the next position on the screen.
+    // Caption, size (the window's outer size; height first, then width) and the next position
+    // on the screen.
     void Set(const char* title, int height, int width);
     // Shows the chart and makes drawing possible; the chart's size becomes the client area's.
     void Open();
