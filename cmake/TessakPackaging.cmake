@@ -1,0 +1,36 @@
+# Debian packages, built by scripts/package.sh (cpack -G DEB in a build for the prefix /usr):
+#   libtessak1     the three shared libraries; its dependencies on Debian's libraries are what
+#                  dpkg-shlibdeps finds the libraries linked against
+#   libtessak-dev  headers, link names, the CMake package and the pkg-config file; it depends
+#                  on libtessak1 of the same version
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tessak)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime dev)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tessak maintainers <maintainers@tessak.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The shlibs file lets packages built against these libraries depend on libtessak1.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# The debugging information stays in the build; the packages carry stripped libraries.
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libtessak1)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+  "class library for speech, audio and vision experiments
+The shared libraries: the library (SoundStream, VideoStream, IntelImg, ScrollingWindow,
+SerialPort, CMemoryFile), its platform layer over ALSA, V4L2, termios, X11, FreeType and
+libpng, and the companion image storage.")
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libtessak-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libtessak1 (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEV_DESCRIPTION
+  "class library for speech, audio and vision experiments (development files)
+Headers (C++20), link names, the CMake package (find_package(tessak)) and the pkg-config file
+(pkg-config --cflags --libs tessak).")
+
+include(CPack)
