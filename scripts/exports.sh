@@ -5,11 +5,11 @@
 #   scripts/exports.sh --check LIBDIR         compare the libraries in LIBDIR with the lists;
 #                                             prints the differences and fails when there are any
 #
-# A list holds the libraries' own definitions, demangled: their functions and objects. What a
-# compiler emits as weak definitions where it needs them (inline functions, template instances,
-# vtables and typeinfo) varies with the compiler, its optimisation and the sanitizers, and the
-# standard library's templates and the sanitizers' own symbols are not the libraries' interface;
-# none of them is listed.
+# A list holds the libraries' own definitions, demangled: their functions and objects. Where and
+# how strongly a compiler emits the rest (inline functions, template instances, a class's vtable
+# and typeinfo, which come with its members) varies between gcc and clang, with the optimisation
+# and with the sanitizers, and the standard library's templates and the sanitizers' own symbols
+# are not the libraries' interface; none of them is listed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +20,7 @@ exported() {
     nm -D --defined-only "$1" |
         awk '$2 ~ /^[TDBR]$/ { print $3 }' |
         c++filt |
+        grep -Ev '^((vtable|typeinfo|typeinfo name|VTT|construction vtable) for |guard variable for )' |
         grep -Ev '^(std|__gnu_cxx)::' |
         grep -Ev '^_(init|fini|edata|end)$|^__bss_start$|^__(asan|odr_asan|ubsan|tsan|sanitizer|lsan)' |
         LC_ALL=C sort -u
