@@ -156,7 +156,9 @@ bool LoadReplay(const Options& options, Replay* replay, std::string* error) {
     if (!LooksLikeWav(bytes)) {
         replay->raw = options.replayFile;
         replay->samples.resize(bytes.size() / sizeof(float));
-        std::memcpy(replay->samples.data(), bytes.data(), replay->samples.size() * sizeof(float));
+        if (!replay->samples.empty())
+            std::memcpy(replay->samples.data(), bytes.data(),
+                        replay->samples.size() * sizeof(float));
         replay->rate = options.rate;
         return true;
     }
