@@ -153,6 +153,8 @@ TEST_F(ScopeExample, ReplaysARawOrWavFileIntoTheChartsInsteadOfRecording) {
         RunProgram("sox '" + (dir_ / "scope.wav").string() + "' -r 16000 -c 2 '" + stereo + "'")
             .exitCode,
         0);
+    const auto empty = (dir_ / "empty.raw").string();
+    std::ofstream{empty};
     struct Case {
         std::string file, extra, says;
     } cases[] = {
@@ -160,6 +162,7 @@ TEST_F(ScopeExample, ReplaysARawOrWavFileIntoTheChartsInsteadOfRecording) {
         {(dir_ / "scope.raw").string(), " --rate 22050", "(8000 samples at 22050 Hz)"},
         {(dir_ / "scope.wav").string(), " --rate 22050", "(8000 samples at 8000 Hz)"},
         {stereo, "", "(16000 samples at 16000 Hz)"},
+        {empty, "", "(0 samples at 8000 Hz)"},
     };
     for (const auto& c : cases) {
         const auto out = dir_ / "replay";
