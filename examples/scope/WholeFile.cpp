@@ -28,7 +28,7 @@ bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
     const std::string partial = path + ".partial";
     std::FILE* file = std::fopen(partial.c_str(), "wb");
     if (!file) return Fail(error, "cannot create " + partial);
-    const bool written = std::fwrite(data, 1, size, file) == size;
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         Fail(error, "cannot write " + partial);
