@@ -3,6 +3,8 @@
 set(prefix ${WORK_DIR}/prefix)
 # What a careful client turns on; the installed headers must stay silent under all of it.
 set(strict -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Werror)
+# The same for a client project's command line, which would split a list into arguments.
+list(JOIN strict " " strict_words)
 set(sanitize "")
 if(SANITIZE)
   set(sanitize "-fsanitize=${SANITIZE}")
@@ -58,7 +60,7 @@ function(compile_headers_with compiler name)
   expect_export_markers()
   run("Configuring the header check for ${name}" ${CMAKE_COMMAND} -S ${CLIENT_DIR}
     -B ${WORK_DIR}/headers-${name} -DCMAKE_PREFIX_PATH=${prefix}
-    -DCMAKE_CXX_COMPILER=${compiler} "-DSTRICT_FLAGS=${strict}")
+    -DCMAKE_CXX_COMPILER=${compiler} "-DSTRICT_FLAGS=${strict_words}")
   run("Compiling every header alone with ${name}" ${CMAKE_COMMAND} --build
     ${WORK_DIR}/headers-${name} --target each_header --parallel 4)
 endfunction()
@@ -86,7 +88,7 @@ endfunction()
 function(step_clients)
   run("Configuring the find_package client" ${CMAKE_COMMAND} -S ${CLIENT_DIR}
     -B ${WORK_DIR}/cmake-client -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX}
-    "-DCMAKE_CXX_FLAGS=${sanitize}" "-DSTRICT_FLAGS=${strict}")
+    "-DCMAKE_CXX_FLAGS=${sanitize}" "-DSTRICT_FLAGS=${strict_words}")
   run("Building the find_package client" ${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-client
     --target client --parallel 4)
   run_bare("find_package client" ${WORK_DIR}/cmake-client/client)

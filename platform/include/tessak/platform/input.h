@@ -77,10 +77,10 @@ BOOL DeliverTyping(HWND window, const char* text);
 // A mouse message's point, from its lParam (negative where the capture's window gets a point
 // outside it).
 inline int GET_X_LPARAM(LPARAM lParam) {
-    return static_cast<short>(LOWORD(lParam));
+    return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam)));
 }
 inline int GET_Y_LPARAM(LPARAM lParam) {
-    return static_cast<short>(HIWORD(lParam));
+    return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam)));
 }
 
 TESSAK_EXPORT_END
