@@ -17,3 +17,18 @@ target_link_libraries(tessak-internals INTERFACE tessak-platform-links)
 target_compile_features(tessak-internals INTERFACE cxx_std_20)
 # Linking objects by name does not make the test wait for them to be compiled.
 add_dependencies(tessak-internals ${TESSAK_LIBRARIES})
+
+# Links a program with the libraries' objects (tessak-internals) and marks it so, for the
+# helper libraries that tessak_link_platform_unless_internals serves.
+function(tessak_link_internals target)
+  target_link_libraries(${target} PRIVATE tessak-internals)
+  set_target_properties(${target} PROPERTIES TESSAK_INTERNALS ON)
+endfunction()
+
+# A helper library of the tests that calls the platform gives the programs using it the shared
+# platform, except those linking the libraries' objects: they have the platform already, and a
+# second copy would split its state in two.
+function(tessak_link_platform_unless_internals target)
+  target_link_libraries(${target} PUBLIC
+    "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:TESSAK_INTERNALS>>>:tessak-platform>")
+endfunction()
