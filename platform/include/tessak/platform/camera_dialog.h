@@ -10,9 +10,13 @@
 // deliver keys and clicks to the dialog, or end it.
 #pragma once
 
+#include "tessak/platform/export.h"
+
 #include <functional>
 
 #include "tessak/platform/types.h"
+
+TESSAK_EXPORT_BEGIN
 
 // The ids of the dialog's lists (COMBOBOX); each entry's text is what the user reads: "YUYV
 // (YUYV 4:2:2)", "640 x 480", "30 frames per second".
@@ -26,3 +30,5 @@ namespace tessak::platform {
 void SetVideoFormatDialogScript(std::function<void(HWND dialog)> script);
 
 } // namespace tessak::platform
+
+TESSAK_EXPORT_END
