@@ -57,8 +57,9 @@ void Repaint(HWND combo) {
 }
 
 void Choose(HWND combo, ComboState& state, int index) {
+    if (state.items.Count() == 0) return;
     index = std::clamp(index, 0, state.items.Count() - 1);
-    if (index < 0 || index == state.items.Selected()) return;
+    if (index == state.items.Selected()) return;
     state.items.Select(index);
     if (state.dropped) SendMessageA(state.dropped, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     Repaint(combo);
@@ -83,8 +84,8 @@ void DropDown(HWND combo, ComboState& state) {
         0, "LISTBOX", "", WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, field.left, field.bottom,
         Width(field), height, combo, nullptr, nullptr, nullptr);
     if (!state.dropped) return;
-    SendMessageA(state.dropped, WM_SETFONT, static_cast<WPARAM>(SendMessageA(combo, WM_GETFONT, 0, 0)),
-                 FALSE);
+    SendMessageA(state.dropped, WM_SETFONT,
+                 static_cast<WPARAM>(SendMessageA(combo, WM_GETFONT, 0, 0)), FALSE);
     for (int i = 0; i < state.items.Count(); ++i)
         SendMessageA(state.dropped, LB_ADDSTRING, 0,
                      reinterpret_cast<LPARAM>(state.items.At(i)->text.c_str()));

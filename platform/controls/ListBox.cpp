@@ -72,8 +72,9 @@ void Paint(HWND list, const ListBoxState& state) {
 
 // The user chose an item.
 void Choose(HWND list, ListBoxState& state, int index) {
+    if (state.items.Count() == 0) return;
     index = std::clamp(index, 0, state.items.Count() - 1);
-    if (index < 0 || index == state.items.Selected()) return;
+    if (index == state.items.Selected()) return;
     state.items.Select(index);
     KeepInView(list, state, index);
     InvalidateRect(list, nullptr, FALSE);

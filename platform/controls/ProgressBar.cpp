@@ -38,9 +38,16 @@ void Paint(HWND bar, const ProgressState& state) {
     EndPaint(bar, &paint);
 }
 
+// A range the wrong way round holds no position: one below its low end goes there, any other
+// to its high end.
+int KeptInRange(const ProgressState& state, long long position) {
+    if (position < state.low) return state.low;
+    return static_cast<int>(std::min<long long>(position, state.high));
+}
+
 LRESULT MoveTo(HWND bar, ProgressState& state, long long position) {
     const int before = state.position;
-    state.position = static_cast<int>(std::clamp<long long>(position, state.low, state.high));
+    state.position = KeptInRange(state, position);
     if (state.position != before) InvalidateRect(bar, nullptr, FALSE);
     return before;
 }

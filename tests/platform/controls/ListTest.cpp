@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "ControlsFixture.h"
 
@@ -123,6 +125,23 @@ TEST(ListBox, HoldsAMillionStrings) {
         SendMessageA(list, LB_SETCURSEL, kCount - 1, 0);
         Pump(parent.Window());
         EXPECT_GT(SendMessageA(list, LB_GETTOPINDEX, 0, 0), kCount - 100) << "in view";
+    }
+}
+
+// The keys on a list or combo box without strings choose nothing and tell nothing.
+TEST(ListBox, TheKeysOnAnEmptyListChooseNothing) {
+    const std::pair<const char*, DWORD> kinds[] = {{"LISTBOX", LBS_NOTIFY | WS_VSCROLL},
+                                                   {"COMBOBOX", CBS_DROPDOWNLIST}};
+    for (const auto& [name, style] : kinds) {
+        SCOPED_TRACE(name);
+        ControlParent parent;
+        HWND control = parent.Add(name, "", style, {10, 10, 150, 150}, 5);
+        for (const WPARAM key : {VK_DOWN, VK_UP, VK_END, VK_HOME, VK_NEXT, VK_PRIOR})
+            SendMessageA(control, WM_KEYDOWN, key, 0);
+        EXPECT_EQ(SendMessageA(control,
+                               std::string(name) == "LISTBOX" ? LB_GETCURSEL : CB_GETCURSEL, 0, 0),
+                  -1);
+        EXPECT_TRUE(parent.commands.empty());
     }
 }
 

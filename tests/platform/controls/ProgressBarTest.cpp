@@ -56,7 +56,8 @@ TEST(ProgressBar, FillsItsShareOfTheWidth) {
     ReleaseDC(bar, dc);
 }
 
-// Ranges as wide as an int holds still give the position's share, and an empty one none.
+// Ranges as wide as an int holds still give the position's share, and an empty one or one the
+// wrong way round none.
 TEST(ProgressBar, TheWidestRangesFillTheirShare) {
     LibraryDialog dialog(140);
     HWND bar = dialog.Item(1023);
@@ -64,21 +65,22 @@ TEST(ProgressBar, TheWidestRangesFillTheirShare) {
     GetClientRect(bar, &client);
     const int middle = client.bottom / 2;
     struct Case {
-        int low, high, position;
+        int low, high, position, kept;
         bool filledAtLeft, filledAtRight;
     };
     const Case cases[] = {
-        {INT_MIN, INT_MAX, INT_MAX, true, true},
-        {INT_MIN, INT_MAX, INT_MIN, false, false},
-        {INT_MIN, INT_MAX, 0, true, false},
-        {-1, INT_MAX, INT_MAX, true, true},
-        {7, 7, 7, false, false},
+        {INT_MIN, INT_MAX, INT_MAX, INT_MAX, true, true},
+        {INT_MIN, INT_MAX, INT_MIN, INT_MIN, false, false},
+        {INT_MIN, INT_MAX, 0, 0, true, false},
+        {-1, INT_MAX, INT_MAX, INT_MAX, true, true},
+        {7, 7, 7, 7, false, false},
+        {100, 0, 50, 100, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high));
         SendMessageA(bar, PBM_SETRANGE32, static_cast<WPARAM>(c.low), c.high);
         SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(c.position), 0);
-        EXPECT_EQ(static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0)), c.position);
+        EXPECT_EQ(static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0)), c.kept);
         UpdateWindow(bar);
         HDC dc = GetDC(bar);
         const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
