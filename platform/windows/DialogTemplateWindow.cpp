@@ -92,11 +92,16 @@ HWND CreateDialogWindow(const DialogTemplate& dialog, const DialogRequest& reque
     DWORD exStyle = dialog.exStyle;
     if (dialog.style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
     const RECT rect = WindowRectOf(dialog, exStyle, request.parent);
-    HWND window = CreateWindowExA(exStyle, ClassOf(dialog), dialog.caption.c_str(),
-                                  dialog.style & ~WS_VISIBLE, rect.left, rect.top,
-                                  rect.right - rect.left, rect.bottom - rect.top, request.parent,
-                                  MenuOf(dialog, request.instance), request.instance, nullptr);
-    if (window == nullptr) return nullptr;
+    const HMENU menu = MenuOf(dialog, request.instance);
+    HWND window =
+        CreateWindowExA(exStyle, ClassOf(dialog), dialog.caption.c_str(),
+                        dialog.style & ~WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top, request.parent, menu, request.instance, nullptr);
+    if (window == nullptr) {
+        // A window that was never made did not take the menu over.
+        if (menu && IsMenu(menu)) DestroyMenu(menu);
+        return nullptr;
+    }
     SetWindowLongPtrA(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(request.procedure));
     HFONT font = CreateTemplateFont(dialog);
     DialogUnits().Set(window, DialogFont{BaseUnitsOf(dialog), font});

@@ -22,6 +22,7 @@ struct Window {
     DWORD threadId = 0;
     std::shared_ptr<MessageQueue> queue;
     std::shared_ptr<const WindowClass> windowClass;
+    HMENU menu = nullptr; // a top-level window's menu, which is destroyed with the window
 
     // Guarded by the window table's lock. `state` is written only by the owning thread, which
     // may therefore read it without the lock.

@@ -17,6 +17,12 @@ HWND GetParent(HWND window) {
     return found->parent;
 }
 
+HMENU GetMenu(HWND window) {
+    const std::shared_ptr<tp::Window> found = tp::LookupWindow(window);
+    if (!found) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return found ? found->menu : nullptr;
+}
+
 namespace {
 
 // With the table's lock held: whether `window` lies on the chain of parents above `below`.

@@ -6,6 +6,7 @@
 
 #include "drawing/GdiObjects.h"
 #include "kernel/CallBoundary.h"
+#include "tessak/platform/resources.h"
 #include "windows/Activation.h"
 #include "windows/DisplayNotify.h"
 #include "windows/Geometry.h"
@@ -43,7 +44,10 @@ std::shared_ptr<Window> NewWindow(std::shared_ptr<const WindowClass> windowClass
     window->rect = InitialRect(window->style, create.x, create.y, create.cx, create.cy);
     window->parent = create.hwndParent;
     window->instance = create.hInstance;
-    if (window->IsChild()) window->id = reinterpret_cast<LONG_PTR>(create.hMenu);
+    if (window->IsChild())
+        window->id = reinterpret_cast<LONG_PTR>(create.hMenu);
+    else
+        window->menu = create.hMenu;
     const RECT client = ClientRectOf(*window);
     window->surface = Surface(client.right, client.bottom,
                               BackgroundColour(window->windowClass->info.hbrBackground));
@@ -164,7 +168,10 @@ void DestroyTree(HWND handle) {
     for (HWND dependent : DependentsOf(handle))
         DestroyTree(dependent);
     CallProcedure(handle, WM_NCDESTROY, 0, 0);
+    const std::shared_ptr<Window> window = LookupWindow(handle);
+    const HMENU menu = window ? window->menu : nullptr;
     Retire(handle);
+    if (menu) DestroyMenu(menu);
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "LibraryResource.h"
 #include "tessak/platform/windows.h"
 
+extern const unsigned char kClientRes[];
+extern const std::size_t kClientResSize;
+
 namespace {
 
 struct InitDialog {
@@ -196,6 +199,34 @@ TEST(DialogWindow, MalformedTemplatesAndUnknownClassesAreRefused) {
         nullptr);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
     EXPECT_EQ(CreateDialogIndirectParamA(nullptr, nullptr, nullptr, nullptr, 0), nullptr);
+}
+
+// A top-level window's menu goes with the window, the menu a dialog template names included.
+TEST(DialogWindow, AWindowsMenuIsDestroyedWithIt) {
+    HWND window = CreateWindowExA(0, WC_DIALOG, "menu", WS_POPUP, 0, 0, 50, 50, nullptr,
+                                  LoadMenuA(LibraryResourceModule(), MAKEINTRESOURCEA(135)),
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const HMENU given = GetMenu(window);
+    ASSERT_TRUE(IsMenu(given));
+    DestroyWindow(window);
+    EXPECT_FALSE(IsMenu(given));
+
+    HINSTANCE client =
+        tessak::platform::RegisterResourceModule(kClientRes, kClientResSize, "menu-client.exe");
+    ASSERT_NE(client, nullptr);
+    // A popup template of no items, its menu the client's menu 201, its class and title none.
+    const std::vector<WORD> named201 = {
+        LOWORD(WS_POPUP), HIWORD(WS_POPUP), 0, 0, 0, 0, 0, 100, 40, 0xFFFF, 201, 0, 0};
+    HWND dialog = CreateDialogIndirectParamA(
+        client, reinterpret_cast<LPCDLGTEMPLATEA>(named201.data()), nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    const HMENU named = GetMenu(dialog);
+    ASSERT_TRUE(IsMenu(named));
+    EXPECT_EQ(GetMenuItemCount(named), 1);
+    DestroyWindow(dialog);
+    EXPECT_FALSE(IsMenu(named));
+    tessak::platform::UnregisterResourceModule(client);
 }
 
 } // namespace

@@ -577,6 +577,9 @@ BOOL PtInRect(const RECT* rect, POINT point);
 // ---- Family ----
 // A child's parent, or an owned window's owner; null for others.
 HWND GetParent(HWND window);
+// A top-level window's menu (given to CreateWindowExA, or named by a dialog template), which
+// DestroyWindow destroys with it; null for a child or a window without one.
+HMENU GetMenu(HWND window);
 HWND SetParent(HWND child, HWND newParent);
 BOOL IsChild(HWND parent, HWND window);
 HWND GetDlgItem(HWND dialog, int id);
