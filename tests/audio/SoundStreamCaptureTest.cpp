@@ -8,13 +8,6 @@ using namespace soundtest;
 
 namespace {
 
-std::vector<std::int16_t> Ramp(std::size_t count) {
-    std::vector<std::int16_t> samples(count);
-    for (std::size_t i = 0; i < count; ++i)
-        samples[i] = static_cast<std::int16_t>(i % 30000);
-    return samples;
-}
-
 TEST_F(SoundStreamTest, StartWithoutListenersDoesNothing) {
     auto mic = InstallVirtualWaveIn({"Mic"});
     stream_->Start();

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "ListenerWindow.h"
 #include "tessak/SoundStream.h"
@@ -13,6 +15,14 @@
 #include "tessak/platform/virtual_audio.h"
 
 namespace soundtest {
+
+// A rising ramp of 16-bit samples that wraps every 30,000, so each block tells where it lies.
+inline std::vector<std::int16_t> Ramp(std::size_t count) {
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<std::int16_t>(i % 30000);
+    return samples;
+}
 
 struct SoundStreamProbe : SoundStream {
     using SoundStream::m_blockLength;

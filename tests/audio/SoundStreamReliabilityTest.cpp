@@ -11,13 +11,6 @@ namespace {
 
 constexpr int kBlock = 50;
 
-std::vector<std::int16_t> Ramp(std::size_t count) {
-    std::vector<std::int16_t> samples(count);
-    for (std::size_t i = 0; i < count; ++i)
-        samples[i] = static_cast<std::int16_t>(i % 30000);
-    return samples;
-}
-
 // Checks that blocks arrive as 0, 1, 2, … of a ramp, each whole, from the last Restart on.
 class SequenceCheck {
 public:

@@ -26,7 +26,7 @@ struct LayoutProbe : IntelImg {
         const auto at = [this](const void* member) {
             return static_cast<const char*>(member) - reinterpret_cast<const char*>(this);
         };
-        return {at(&width), at(&height), at(&minX), at(&maxX), at(&minY),
+        return {at(&width), at(&height), at(&minX),  at(&maxX),     at(&minY),
                 at(&maxY),  at(&origX),  at(&origY), at(&iplImage), at(&pixels)};
     }
 };

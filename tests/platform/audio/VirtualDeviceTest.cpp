@@ -16,20 +16,7 @@ using namespace wavetest;
 
 namespace {
 
-class VirtualDevices : public testing::Test {
-protected:
-    void SetUp() override {
-        SetWaveDeviceOrder(WaveDeviceOrder::VirtualOnly);
-        event_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    }
-    void TearDown() override {
-        UninstallVirtualWaveDevices();
-        CloseHandle(event_);
-    }
-    DWORD_PTR Event() const { return reinterpret_cast<DWORD_PTR>(event_); }
-
-    HANDLE event_ = nullptr;
-};
+using VirtualDevices = VirtualWaveTest;
 
 TEST_F(VirtualDevices, ListedInInstallOrderWithTheirNames) {
     InstallVirtualWaveIn({"First mic"});

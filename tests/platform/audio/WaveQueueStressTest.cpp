@@ -15,24 +15,14 @@ using namespace wavetest;
 
 namespace {
 
-class WaveQueueStress : public testing::Test {
+class WaveQueueStress : public VirtualWaveTest {
 protected:
-    void SetUp() override {
-        SetWaveDeviceOrder(WaveDeviceOrder::VirtualOnly);
-        event_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    }
-    void TearDown() override {
-        UninstallVirtualWaveDevices();
-        CloseHandle(event_);
-    }
     HWAVEIN OpenMic(VirtualWaveConfig config) {
         mic_ = InstallVirtualWaveIn(std::move(config));
         waveInGetNumDevs();
         const WAVEFORMATEX format = Mono16(8000);
         HWAVEIN in = nullptr;
-        EXPECT_EQ(
-            waveInOpen(&in, 0, &format, reinterpret_cast<DWORD_PTR>(event_), 0, CALLBACK_EVENT),
-            MMSYSERR_NOERROR);
+        EXPECT_EQ(waveInOpen(&in, 0, &format, Event(), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
         return in;
     }
     static MMRESULT Requeue(HWAVEIN in, Block& block) {
@@ -41,7 +31,6 @@ protected:
         return waveInAddBuffer(in, &block.header, sizeof(WAVEHDR));
     }
 
-    HANDLE event_ = nullptr;
     std::shared_ptr<VirtualWaveDevice> mic_;
 };
 

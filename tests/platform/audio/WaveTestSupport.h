@@ -1,6 +1,8 @@
 // Helpers for the wave-audio tests: headers with their own buffers, and waits with a deadline.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +10,7 @@
 
 #include "tessak/platform/kernel.h"
 #include "tessak/platform/mmsystem.h"
+#include "tessak/platform/virtual_audio.h"
 
 namespace wavetest {
 
@@ -26,5 +29,22 @@ bool WaitFor(HANDLE event, const std::function<bool()>& done);
 
 // Every block has WHDR_DONE.
 bool AllDone(const std::vector<std::unique_ptr<Block>>& blocks);
+
+// Virtual devices only, each case with an event for CALLBACK_EVENT opens; the devices a case
+// installs are gone after it.
+class VirtualWaveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        tessak::platform::SetWaveDeviceOrder(tessak::platform::WaveDeviceOrder::VirtualOnly);
+        event_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    }
+    void TearDown() override {
+        tessak::platform::UninstallVirtualWaveDevices();
+        CloseHandle(event_);
+    }
+    DWORD_PTR Event() const { return reinterpret_cast<DWORD_PTR>(event_); }
+
+    HANDLE event_ = nullptr;
+};
 
 } // namespace wavetest
