@@ -216,11 +216,17 @@ WNDPROC PopupMenuProcedure() {
 namespace tp = tessak::platform;
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
-    if (!IsMenu(menu) || (owner && !IsWindow(owner))) {
+    if (!IsMenu(menu)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (owner && !(flags & TPM_NONOTIFY))
+    // The menu reports to its owner, and only the owner's thread can feed it input: without
+    // one nobody could ever end it.
+    if (!owner || !IsWindow(owner)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!(flags & TPM_NONOTIFY))
         SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     HWND window = tp::OpenMenuWindow(menu, x, y, owner);
     if (!window) return FALSE;
@@ -234,6 +240,6 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     DestroyWindow(window);
     if (focus && IsWindow(focus)) SetFocus(focus);
     if (flags & TPM_RETURNCMD) return chosen ? static_cast<BOOL>(*chosen) : 0;
-    if (chosen && owner) PostMessageA(owner, WM_COMMAND, *chosen, 0);
+    if (chosen) PostMessageA(owner, WM_COMMAND, *chosen, 0);
     return chosen ? TRUE : FALSE;
 }

@@ -96,4 +96,16 @@ TEST(PopupMenu, AClickChoosesAndTheOwnerIsToldWithoutReturnCmd) {
     EXPECT_FALSE(owner.Track(137, 0, [&] { tp::DeliverClick(owner.window, POINT{250, 150}); }));
 }
 
+// Nothing could ever end a menu without an owner: the call fails instead of tracking.
+TEST(PopupMenu, AMenuWithoutAnOwnerIsRefused) {
+    HMENU menu = LoadMenuA(LibraryResourceModule(), MAKEINTRESOURCEA(135));
+    HWND gone = MenuOwner().window;
+    for (HWND owner : {HWND{nullptr}, gone}) {
+        SetLastError(0);
+        EXPECT_FALSE(TrackPopupMenu(GetSubMenu(menu, 0), TPM_RETURNCMD, 10, 10, 0, owner, nullptr));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    }
+    DestroyMenu(menu);
+}
+
 } // namespace

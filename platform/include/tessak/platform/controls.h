@@ -206,6 +206,8 @@ inline constexpr UINT TPM_RETURNCMD = 0x0100;
 // it). With TPM_RETURNCMD the chosen item's id is returned (0 when none); otherwise WM_COMMAND
 // with that id is posted to `owner` and the answer is nonzero when an item was chosen. Messages
 // for other windows are dispatched meanwhile. Grayed and disabled items cannot be chosen.
+// Without an owner window (null or destroyed) the call fails at once with
+// ERROR_INVALID_WINDOW_HANDLE.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                     const RECT* ignored);
 
