@@ -37,6 +37,17 @@ SoundStream::~SoundStream() {
     CloseOutDevice();
 }
 
+bool SoundStream::SetSampleRate(int rate) {
+    if (rate < 1) return false;
+    if (rate != m_sampleRate) CloseOutDevice(); // the open output device plays at the old rate
+    m_sampleRate = rate;
+    return true;
+}
+
+int SoundStream::SampleRate() const {
+    return m_sampleRate;
+}
+
 void SoundStream::StreamTo(HWND window, UINT textMessage, UINT dataMessage, int samplesPerBlock) {
     if (firstWindow.exchange(false)) {
         const RECT rect{0, 0, 10, 10};

@@ -70,7 +70,7 @@ int SoundStream::ChooseSlot() {
 }
 
 void SoundStream::Play(float* samples, int count, int rate) {
-    if (!samples || count < 1 || rate < 1 || rate > kMaxSampleRate) return;
+    if (!samples || count < 1 || rate < 1) return;
     if (rate != m_sampleRate) CloseOutDevice();
     if (!m_out) {
         ListenerCall call(*this);
@@ -121,8 +121,10 @@ void SoundStream::PlayFile(const char* path) {
     if (m_blockLength == 0) return;
     // Whole 4-byte samples only, so that no block starts inside a sample.
     const int readLength = std::max(4, m_blockLength & ~3);
-    // One second of samples; the rate is at most kMaxSampleRate, and the size a std::size_t.
-    const std::size_t streamBytes = 4 * static_cast<std::size_t>(m_sampleRate);
+    // One second of samples, at most at the highest rate a device takes: a rate that no device
+    // took may have been set.
+    const std::size_t streamBytes =
+        4 * static_cast<std::size_t>(std::min(m_sampleRate, kMaxSampleRate));
     auto streamBuffer = std::make_unique<char[]>(streamBytes);
     auto block = std::make_unique<float[]>(static_cast<std::size_t>(m_blockLength));
     const int fd = _open(path, _O_RDONLY | _O_BINARY);

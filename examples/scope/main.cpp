@@ -210,6 +210,8 @@ int RunScope(const Options& options) {
     if (!window.CreateAndOpen()) return Fail("cannot create the chart windows");
     SoundStream sound;
     sound.StreamTo(window.m_hWnd, WM_SCOPE_TEXT, WM_SCOPE_DATA, options.block);
+    sound.SetSampleRate(options.rate); // a stream records at 8000 Hz until told otherwise
+    const int recordedRate = sound.SampleRate();
     sound.Start();
     const bool recorded = Record(window, options);
     sound.Stop();
@@ -218,7 +220,7 @@ int RunScope(const Options& options) {
     const std::string raw = options.outputDir + "/scope.raw";
     const std::string wav = options.outputDir + "/scope.wav";
     Recording& recording = window.TheRecording();
-    if (!recording.Save(raw, &error) || !recording.SaveWav(wav, options.rate, &error))
+    if (!recording.Save(raw, &error) || !recording.SaveWav(wav, recordedRate, &error))
         return Fail(error);
     std::printf("scope: saved %zu samples to %s and %s\n", recording.Samples().size(), raw.c_str(),
                 wav.c_str());

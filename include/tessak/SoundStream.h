@@ -20,8 +20,9 @@
 //   its device handle, which is never reused, and by its header being one of the current ten; it
 //   is ignored without touching the header.
 // - Play saturates samples at or beyond ±1.0 to −32768 … 32767 (NaN plays as 0); a count below
-//   1, or a rate outside 1 … kMaxSampleRate, does nothing (the sample rate keeps its value); a
-//   block whose prepare or write fails is freed with its slot.
+//   1, or a rate below 1, does nothing (the sample rate keeps its value); a block whose prepare
+//   or write fails is freed with its slot. A rate no device takes goes through the device search
+//   like any other and fails there.
 // - PlayFile before any StreamTo does nothing (no listener has asked for blocks, and there is no
 //   block length); with an odd number of samples per block it reads whole samples only (the
 //   block length rounded down to a multiple of 4 bytes, at least one sample), so no block starts
@@ -48,7 +49,8 @@ class SoundStream : public CWnd {
 public:
     static constexpr int kTableSize = 10;
     static constexpr int kMaxBlockSamples = 10000;
-    // The highest rate sound devices take (ALSA's highest standard rate); Play refuses more.
+    // The highest rate sound devices take (ALSA's highest standard rate). PlayFile's stream
+    // buffer holds one second of samples at the sample rate, and never more than at this one.
     static constexpr int kMaxSampleRate = 768000;
 
     SoundStream();
@@ -65,6 +67,17 @@ public:
     void Play(float* samples, int count, int rate);
     void PlayFile(const char* path);
     void CloseOutDevice();
+
+    // ---- Additions of this library's own to the class ----------------------------------------
+    // The sample rate, set without a Play: the next Start records at it, and PlayFile's stream
+    // buffer follows it. Nothing is opened, played or said. An output device open at another
+    // rate is closed (what it still plays is cut off), as a Play at the new rate would close it,
+    // so the next Play opens the device at its own rate again; a recording in progress keeps its
+    // rate until the next Start. False, and nothing changes, for a rate below 1; a rate no device
+    // takes is accepted here and refused by the devices at the next Start.
+    bool SetSampleRate(int rate);
+    // The sample rate: 8000 until a Play at another rate or SetSampleRate changes it.
+    int SampleRate() const;
 
 protected:
     DECLARE_MESSAGE_MAP()

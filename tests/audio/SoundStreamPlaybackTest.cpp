@@ -120,15 +120,59 @@ TEST_F(SoundStreamPlayTest, CloseOutDeviceActsOnce) {
     EXPECT_EQ(OpenedRates(speaker_), std::vector<DWORD>{8000});
 }
 
-TEST_F(SoundStreamPlayTest, EmptyPlaysAndRatesNoDeviceTakesDoNothing) {
+TEST_F(SoundStreamPlayTest, EmptyPlaysDoNothing) {
     stream_->Play(block_, 0, 8000);
     stream_->Play(block_, 4, 0);
+    stream_->Play(block_, 4, -8000);
     stream_->Play(nullptr, 4, 8000);
-    for (int rate : {SoundStream::kMaxSampleRate + 1, 600000000, std::numeric_limits<int>::max()})
-        stream_->Play(block_, 4, rate);
     EXPECT_TRUE(speaker_->Requests().empty());
     EXPECT_TRUE(listener_.Texts().empty());
     EXPECT_EQ(stream_->m_sampleRate, 8000);
+}
+
+// A rate no device takes is tried on every device and fails as a device that does not open.
+TEST_F(SoundStreamPlayTest, ARateNoDeviceTakesFailsAsNoOutputDevice) {
+    InstallVirtualWaveOut({"Second speaker", {8000}});
+    for (int rate : {1000000, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(rate);
+        const std::size_t before = listener_.Texts().size();
+        stream_->Play(block_, 4, rate);
+        const auto all = listener_.Texts();
+        const std::vector<std::string> texts(all.begin() + long(before), all.end());
+        EXPECT_EQ(texts, (std::vector<std::string>{"WaveOut: Trying Speaker...",
+                                                   "WaveOut: Trying Second speaker...",
+                                                   "Unable to open output device.\n"}));
+        EXPECT_EQ(Boxes().back(), ErrorText(WAVERR_BADFORMAT));
+        EXPECT_EQ(stream_->m_state, 1);
+        EXPECT_EQ(stream_->SampleRate(), rate);
+        EXPECT_TRUE(BusySlots().empty());
+    }
+    EXPECT_EQ(Boxes().size(), 2u);
+}
+
+TEST_F(SoundStreamPlayTest, SetSampleRateChangesTheCaptureRateWithoutPlaying) {
+    auto mic = InstallVirtualWaveIn({"Mic"});
+    EXPECT_EQ(stream_->SampleRate(), 8000);
+    EXPECT_TRUE(stream_->SetSampleRate(48000));
+    EXPECT_FALSE(stream_->SetSampleRate(0));
+    EXPECT_FALSE(stream_->SetSampleRate(-1));
+    EXPECT_EQ(stream_->SampleRate(), 48000);
+    EXPECT_TRUE(speaker_->Requests().empty()) << "no output device is opened";
+    EXPECT_TRUE(listener_.Texts().empty());
+    stream_->Start();
+    EXPECT_EQ(OpenedRates(mic), std::vector<DWORD>{48000});
+    stream_->Stop();
+
+    // An output device open at another rate is closed, so the next Play opens at its own rate.
+    stream_->Play(block_, 4, 16000);
+    EXPECT_TRUE(stream_->SetSampleRate(16000));
+    EXPECT_EQ(BusySlots(), std::vector<int>{9}) << "the same rate leaves playback alone";
+    EXPECT_TRUE(stream_->SetSampleRate(22050));
+    EXPECT_TRUE(BusySlots().empty());
+    stream_->Play(block_, 4, 16000);
+    EXPECT_EQ(OpenedRates(speaker_), (std::vector<DWORD>{16000, 16000}));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(stream_->m_state, 2);
 }
 
 class SoundStreamFileTest : public SoundStreamTest {

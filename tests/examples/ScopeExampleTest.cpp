@@ -118,6 +118,25 @@ TEST_F(ScopeExample, ASourceFasterThanRealTimeRecordsExactlyTheDuration) {
         ASSERT_EQ(samples[i], static_cast<float>(known[i]) / 32768.0f) << i;
 }
 
+// A device that holds 48000 samples a second gives a rising ramp back unchanged only when it is
+// opened at 48000: at any other rate ALSA converts, and the ramp arrives in steps. The WAV file
+// states the rate the recording was made at.
+TEST_F(ScopeExample, RecordsAtTheRateAskedAndSaysSoInTheWavFile) {
+    std::vector<std::int16_t> ramp(60000);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<std::int16_t>(i % 30000);
+    wavetest::AlsaFileDevices devices(ramp, "", "", 48000);
+    auto run = Scope("--input alsa --rate 48000 --duration 1 --out " + dir_.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("scope: saved 48000 samples"), std::string::npos) << run.output;
+    const auto samples = ReadFloats(dir_ / "scope.raw");
+    ASSERT_EQ(samples.size(), 48000u);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ(samples[i], static_cast<float>(ramp[i]) / 32768.0f) << i;
+    const auto info = RunProgram("soxi -r '" + (dir_ / "scope.wav").string() + "'");
+    EXPECT_EQ(info.output, "48000\n");
+}
+
 // What sox reads from a file: its samples as 32-bit floats (16-bit PCM scaled by 1/32768).
 std::vector<float> SoxFloats(const fs::path& path) {
     const auto floats = path.string() + ".sox.f32";
