@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ListenerCall.h"
+#include "frame/DeviceStatusBoard.h"
 #include "frame/FrameworkNew.h"
 
 namespace {
@@ -35,6 +36,7 @@ SoundStream::~SoundStream() {
     FreeBuffers();
     delete[] m_floats;
     CloseOutDevice();
+    tessak::ForgetDevice(this);
 }
 
 bool SoundStream::SetSampleRate(int rate) {
@@ -53,7 +55,7 @@ void SoundStream::StreamTo(HWND window, UINT textMessage, UINT dataMessage, int 
         const RECT rect{0, 0, 10, 10};
         if (!Create(nullptr, "SoundStream Window", WS_CHILD, rect, CWnd::FromHandle(window), 0,
                     nullptr))
-            AfxMessageBox("Couldn't create transparent SoundStream window!", MB_OK, 0);
+            ShowFailure("Couldn't create transparent SoundStream window!");
     }
     if (m_listenerCount == kTableSize) return;
     m_listeners[m_listenerCount] = window;
@@ -96,14 +98,25 @@ bool SoundStream::AnnounceTrying(const char* direction, MMRESULT queried, const 
 void SoundStream::ReportError(MMRESULT result, MMRESULT (*text)(MMRESULT, LPSTR, UINT)) {
     char buffer[128];
     text(result, buffer, sizeof buffer);
-    AfxMessageBox(buffer, MB_OK, 0);
+    ShowFailure(buffer);
+}
+
+// Kept before the box is shown, so that a client reading the status meanwhile already sees it.
+void SoundStream::ShowFailure(const char* text) {
+    tessak::RecordFailure(this, text);
+    AfxMessageBox(text, MB_OK, 0);
+}
+
+void SoundStream::SetState(State state) {
+    m_state = state;
+    tessak::RecordRunning(this, state == Recording);
 }
 
 int SoundStream::OpenInDevice() {
     ListenerCall call(*this, &m_captureRuns);
     const UINT count = waveInGetNumDevs();
     m_in = nullptr;
-    m_state = Idle;
+    SetState(Idle);
     const WAVEFORMATEX format = CaptureFormat();
     MMRESULT result = MMSYSERR_NODRIVER; // what the box says when there is no device at all
     for (UINT id = 0; id < count; ++id) {
@@ -121,7 +134,7 @@ int SoundStream::OpenInDevice() {
     }
     if (m_in) return Tell("succeeded.") && !call.Superseded() ? 1 : -1;
     ReportError(result, waveInGetErrorTextA);
-    m_state = Failed;
+    SetState(Failed);
     return 0;
 }
 
@@ -156,12 +169,12 @@ void SoundStream::Start() {
         if (result != MMSYSERR_NOERROR) {
             ReportError(result, waveInGetErrorTextA);
             ReleaseInDevice();
-            m_state = Stopped;
+            SetState(Stopped);
             return;
         }
     }
     waveInStart(m_in);
-    m_state = Recording;
+    SetState(Recording);
 }
 
 void SoundStream::ReleaseInDevice() {
@@ -179,7 +192,7 @@ void SoundStream::Stop() {
     if (!m_in) return;
     const bool recording = m_state == Recording;
     ReleaseInDevice();
-    if (recording) m_state = Stopped;
+    if (recording) SetState(Stopped);
 }
 
 bool SoundStream::IsCurrentBlock(WPARAM device, const WAVEHDR* header) const {
@@ -212,7 +225,7 @@ void SoundStream::RequeueBlock(WAVEHDR* header) {
     const MMRESULT result = waveInPrepareHeader(m_in, header, sizeof(WAVEHDR));
     if (result != MMSYSERR_NOERROR) {
         ReportError(result, waveInGetErrorTextA);
-        m_state = Failed;
+        SetState(Failed);
         return;
     }
     waveInAddBuffer(m_in, header, sizeof(WAVEHDR));

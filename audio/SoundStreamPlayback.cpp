@@ -44,7 +44,7 @@ int SoundStream::OpenOutDevice() {
     }
     if (m_out) return Tell("succeeded.") && !call.Superseded() ? 1 : -1;
     ReportError(result, waveOutGetErrorTextA);
-    m_state = Failed;
+    SetState(Failed);
     return 0;
 }
 
@@ -102,7 +102,7 @@ void SoundStream::QueueBlock(const float* samples, int count) {
     if (result == MMSYSERR_NOERROR) result = waveOutWrite(m_out, &slot, sizeof(WAVEHDR));
     if (result != MMSYSERR_NOERROR) {
         ReportError(result, waveOutGetErrorTextA);
-        m_state = Failed;
+        SetState(Failed);
         RecycleSlot(slot); // the block is not played: its buffer and slot are free again
     }
 }

@@ -12,3 +12,14 @@ void ReportLastErrorToConsole(const char* text) {
                 systemText ? systemText : noSystemErrorText);
     LocalFree(systemText);
 }
+
+std::string ConsoleErrorLine(const char* text, DWORD error) {
+    LPSTR systemText = FormatSystemErrorText(error);
+    std::string line = text;
+    line += ": (" + std::to_string(static_cast<int>(error)) + ") ";
+    line += systemText ? systemText : noSystemErrorText;
+    LocalFree(systemText);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
+}

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "frame/ConsoleErrorReporter.h"
+#include "frame/DeviceStatusBoard.h"
 #include "frame/FrameworkNew.h"
 #include "tessak/platform/afxwin.h"
 #include "tessak/platform/commapi.h"
@@ -69,6 +70,7 @@ SerialPort::SerialPort()
 SerialPort::~SerialPort() {
     if (m_hPort) Close();
     delete[] m_pReadBuffer;
+    tessak::ForgetDevice(this);
 }
 
 SerialPort::SerialPort(const SerialPort& other) : SerialPort() {
@@ -103,15 +105,15 @@ void SerialPort::Open(const char* portName, int baudRate, HWND clientWindow, int
     m_nBufferSize = bufferSize;
     HANDLE port = OpenPort(portName);
     if (port == INVALID_HANDLE_VALUE) {
-        ReportLastErrorToConsole("Failed to open port");
+        ReportFailure("Failed to open port");
         m_hPort = nullptr;
         return;
     }
     m_hPort = port;
     COMMTIMEOUTS timeouts = ReaderTimeouts();
-    if (!SetCommTimeouts(m_hPort, &timeouts)) ReportLastErrorToConsole("SetCommTimeouts failed");
+    if (!SetCommTimeouts(m_hPort, &timeouts)) ReportFailure("SetCommTimeouts failed");
     DCB dcb = LineSettings(baudRate);
-    if (!SetCommState(m_hPort, &dcb)) ReportLastErrorToConsole("SetCommState failed");
+    if (!SetCommState(m_hPort, &dcb)) ReportFailure("SetCommState failed");
     StartReader();
 }
 
@@ -121,12 +123,15 @@ void SerialPort::StartReader() {
     m_hReaderStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_hReaderEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (!m_hReaderStop || !m_hReaderEnded) {
-        ReportLastErrorToConsole("CreateEvent failed");
+        ReportFailure("CreateEvent failed");
         ReleaseReaderEvents();
         return;
     }
+    // Running from before the reader starts, so that a reader ending at once has the last word.
+    tessak::RecordRunning(this, true);
     if (!AfxBeginThread(ReaderThreadProcedure, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr)) {
-        ReportLastErrorToConsole("AfxBeginThread failed");
+        tessak::RecordRunning(this, false);
+        ReportFailure("AfxBeginThread failed");
         SetEvent(m_hReaderEnded);
     }
 }
@@ -137,6 +142,7 @@ UINT SerialPort::ReaderThreadProcedure(LPVOID parameter) {
     runningReader = port;
     port->Pump();
     runningReader = nullptr;
+    tessak::RecordRunning(port, false);
     // The port may be freed as soon as this is set, so nothing of it is touched afterwards.
     SetEvent(ended);
     return 0;
@@ -259,6 +265,14 @@ bool SerialPort::Stopping() const {
 void SerialPort::Report(const char* text) const {
     const DWORD error = GetLastError();
     if (Stopping()) return;
+    SetLastError(error);
+    ReportFailure(text);
+}
+
+// The console's line, which StatusOf also gives.
+void SerialPort::ReportFailure(const char* text) const {
+    const DWORD error = GetLastError();
+    tessak::RecordFailure(this, ConsoleErrorLine(text, error));
     SetLastError(error);
     ReportLastErrorToConsole(text);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/DeviceStatusBoard.h"
 #include "frame/FrameworkNew.h"
 
 namespace {
@@ -21,13 +22,15 @@ constexpr DWORD kLargestFormatBlock = 64 * 1024;
 
 // The box's text, followed on a line of its own by the capture layer's words for why the driver
 // could not be used (no camera, permission denied, in use, nothing to convert) where it has any.
-void ShowCaptureFailure(HWND captureWindow, LPCSTR text) {
+// The text is kept for StatusOf before the box is shown.
+void ShowCaptureFailure(const VideoStream* stream, HWND captureWindow, LPCSTR text) {
     CString message = text;
     char cause[512] = {};
     if (IsWindow(captureWindow) && capDriverGetFailure(captureWindow, cause, sizeof cause)) {
         message += "\n";
         message += cause;
     }
+    tessak::RecordFailure(stream, static_cast<const char*>(message));
     AfxMessageBox(message, MB_OK, 0);
 }
 
@@ -40,6 +43,7 @@ VideoStream::VideoStream() : m_frameHeight(240), m_frameWidth(320) {}
 
 VideoStream::~VideoStream() {
     Shutdown();
+    tessak::ForgetDevice(this);
 }
 
 void VideoStream::Setup(HWND window, int message, int showFormatDialog) {
@@ -50,7 +54,7 @@ void VideoStream::Setup(HWND window, int message, int showFormatDialog) {
                                                   m_frameHeight, m_clientWindow, 0);
         if (IsWindow(m_captureWindow)) capDriverConnect(m_captureWindow, 0);
         if (!m_captureWindow) {
-            AfxMessageBox("Couldn't create transparent VideoStream window!", MB_OK, 0);
+            ShowCaptureFailure(this, nullptr, "Couldn't create transparent VideoStream window!");
             return;
         }
         firstCapture = 0;
@@ -68,7 +72,7 @@ void VideoStream::Setup(HWND window, int message, int showFormatDialog) {
     }
     if (!IsWindow(m_captureWindow) ||
         !capCaptureSetSetup(m_captureWindow, &parameters, sizeof parameters)) {
-        ShowCaptureFailure(m_captureWindow, "Unable to alter video setup.");
+        ShowCaptureFailure(this, m_captureWindow, "Unable to alter video setup.");
         return;
     }
     capPreview(m_captureWindow, TRUE);
@@ -101,12 +105,15 @@ void VideoStream::ReadVideoFormat() {
 
 void VideoStream::Start() {
     if (!IsWindow(m_captureWindow) || !capCaptureSequenceNoFile(m_captureWindow)) {
-        ShowCaptureFailure(m_captureWindow, "Unable to begin video streaming.");
+        ShowCaptureFailure(this, m_captureWindow, "Unable to begin video streaming.");
+        return;
     }
+    tessak::RecordRunning(this, true);
 }
 
 void VideoStream::Stop() {
     if (IsWindow(m_captureWindow)) capCaptureAbort(m_captureWindow);
+    tessak::RecordRunning(this, false);
 }
 
 void VideoStream::Shutdown() {
@@ -146,6 +153,9 @@ LRESULT CALLBACK VideoStreamErrorCallback(HWND, int errorId, LPCSTR text) {
         std::lock_guard lock(stream->m_statusMutex);
         stream->m_statusText = text;
     }
+    tessak::RecordFailure(stream, text ? text : "");
+    // The one driver error after which no frame comes: the capture layer has ended streaming.
+    if (errorId == CAPERR_DEVICE_LOST) tessak::RecordRunning(stream, false);
     PostMessageA(stream->m_clientWindow, static_cast<UINT>(stream->m_clientMessage), 0, 0);
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "CameraList.h"
 #include "tessak/IntelImg.h"
 #include "tessak/VideoStream.h"
+#include "tessak/VideoStreamStatus.h"
 #include "tessak/platform/test_pattern.h"
 #include "tessak/platform/windows.h"
 
@@ -161,8 +162,9 @@ void ShowStream(HWND window, const Capture& state) {
     ReleaseDC(window, dc);
 }
 
-// Runs the message loop until enough frames have come or nothing has come for ten seconds;
-// a `status` window is told what streams as frames arrive.
+// Runs the message loop until enough frames have come, streaming has ended (the camera is
+// gone) or nothing has come for ten seconds; a `status` window is told what streams as frames
+// arrive.
 bool CaptureFrames(int wanted, HWND status) {
     auto lastProgress = std::chrono::steady_clock::now();
     int seen = 0;
@@ -170,6 +172,7 @@ bool CaptureFrames(int wanted, HWND status) {
     while (capture->frames < wanted) {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
+        if (capture->frames < wanted && !tessak::StatusOf(capture->video).running) return false;
         if (capture->frames != seen) {
             seen = capture->frames;
             lastProgress = std::chrono::steady_clock::now();
@@ -243,11 +246,13 @@ int CaptureAndWrite(const Options& options, HWND client) {
     Capture state;
     state.wanted = options.frames;
     capture = &state;
-    // A Setup that fails has shown why in its message box; there is nothing to capture from.
+    // A Setup that fails has shown why in its message box, and the status holds that text.
     state.video.Setup(client, static_cast<int>(kVideoMessage), 0);
     if (!state.video.FrameBuffer()) {
-        std::fprintf(stderr, "camera: nothing to capture from; --test-pattern captures the "
-                             "test pattern instead\n");
+        std::fprintf(stderr,
+                     "camera: %s\ncamera: nothing to capture from; --test-pattern "
+                     "captures the test pattern instead\n",
+                     tessak::StatusOf(state.video).failure.c_str());
         return 1;
     }
     const bool yuv = state.video.FormatCode() == VideoStream::kFormatI420;
@@ -257,15 +262,19 @@ int CaptureAndWrite(const Options& options, HWND client) {
 
     if (options.show) state.video.Show();
     state.video.Start();
-    char failure[512];
-    if (capDriverGetFailure(state.video.CaptureWindow(), failure, sizeof failure)) return 1;
+    if (!tessak::StatusOf(state.video).running) {
+        std::fprintf(stderr, "camera: %s\n", tessak::StatusOf(state.video).failure.c_str());
+        return 1;
+    }
     const bool complete = CaptureFrames(options.frames, options.show ? client : nullptr);
     state.video.Shutdown();
     capture = nullptr;
     std::printf("camera: %d frames, %.1f frames per second\n", state.frames,
                 FramesPerSecond(state));
     if (!complete || state.converted == 0) {
-        std::fprintf(stderr, "camera: no frames could be converted\n");
+        const std::string failure = tessak::StatusOf(state.video).failure;
+        std::fprintf(stderr, "camera: no frames could be converted%s%s\n",
+                     failure.empty() ? "" : ": ", failure.c_str());
         return 1;
     }
     return WritePictures(state.frame, yuv, options) ? 0 : 1;

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "tessak/SoundStream.h"
+#include "tessak/SoundStreamStatus.h"
 #include "tessak/platform/virtual_audio.h"
 
 class Listener : public CWnd {
@@ -28,6 +29,11 @@ int main() {
     SoundStream sound;
     sound.StreamTo(listener.m_hWnd, WM_APP + 1, WM_APP + 2, 160); // 160 samples = 20 ms
     sound.Start();
+    // A Start that opened no device has shown why; the program ends with that text.
+    if (const tessak::DeviceStatus status = tessak::StatusOf(sound); !status.running) {
+        std::fprintf(stderr, "minimal: %s\n", status.failure.c_str());
+        return 1;
+    }
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0))
         DispatchMessageA(&msg);

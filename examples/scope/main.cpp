@@ -21,6 +21,7 @@
 #include "WavFile.h"
 #include "WholeFile.h"
 #include "tessak/SoundStream.h"
+#include "tessak/SoundStreamStatus.h"
 #include "tessak/platform/afxwin.h"
 
 namespace {
@@ -81,8 +82,8 @@ void ShowProgress(const ScopeWindow& window, double seconds, double total, bool 
 }
 
 // Records until the duration's samples have arrived, a key is pressed (on the terminal or in
-// the charts) or capture stalls.
-bool Record(ScopeWindow& window, const Options& options) {
+// the charts), or capture fails or stalls.
+bool Record(ScopeWindow& window, const SoundStream& sound, const Options& options) {
     Keyboard keyboard;
     const std::size_t wanted = static_cast<std::size_t>(options.duration * options.rate);
     Recording& recording = window.TheRecording();
@@ -94,6 +95,7 @@ bool Record(ScopeWindow& window, const Options& options) {
     while (!recording.Full() && !typed && !keyboard.KeyPressed()) {
         typed = Pump(window, std::chrono::milliseconds(50), [&] { return recording.Full(); });
         const auto now = Clock::now();
+        if (!tessak::StatusOf(sound).running) return false;
         if (window.Blocks() != lastBlocks) lastBlocks = window.Blocks(), lastArrival = now;
         if (now - lastArrival > stallLimit) return false;
         if (now - lastProgress >= std::chrono::seconds(1) &&
@@ -213,8 +215,10 @@ int RunScope(const Options& options) {
     sound.SetSampleRate(options.rate); // a stream records at 8000 Hz until told otherwise
     const int recordedRate = sound.SampleRate();
     sound.Start();
-    const bool recorded = Record(window, options);
+    const bool recorded = Record(window, sound, options);
+    const tessak::DeviceStatus status = tessak::StatusOf(sound);
     sound.Stop();
+    if (!recorded && !status.running) return Fail("recording failed: " + status.failure);
     if (!recorded) return Fail("no audio arrived for three seconds; the input device has stopped");
 
     const std::string raw = options.outputDir + "/scope.raw";

@@ -4,10 +4,11 @@
 //   serialmon --list
 //
 // The reading is SerialPort's: a derived class handles each chunk on the reader thread, so the
-// program needs no window; the main thread only waits for Ctrl-C and then closes the port.
+// program needs no window; the main thread waits for Ctrl-C, or for the reader to end (a port
+// that cannot be opened, an adapter unplugged), and then closes the port. A port that fails
+// ends the monitor with status 1 and the failure's text.
 #include "tessak/SerialPort.h"
-#include "tessak/platform/commapi.h"
-#include "tessak/platform/fileapi.h"
+#include "tessak/SerialPortStatus.h"
 #include "tessak/platform/serial_ports.h"
 #include <algorithm>
 #include <cctype>
@@ -75,26 +76,6 @@ bool ParseBaudRate(const char* text, int& baudRate) {
     return true;
 }
 
-// SerialPort reports a port it cannot open and goes on without it; the monitor would then wait
-// for nothing, so it tries the port first and stops with the reason.
-// A name that opens but is no serial line (a file, /dev/null) counts as one that does not.
-bool PortOpens(const char* portName) {
-    HANDLE port = CreateFileA(portName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED, nullptr);
-    DCB state{};
-    state.DCBlength = sizeof(DCB);
-    const bool isLine = port != INVALID_HANDLE_VALUE && GetCommState(port, &state);
-    const DWORD error = GetLastError();
-    if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
-    if (isLine) return true;
-    char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0,
-                   reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::fprintf(stderr, "serialmon: cannot open %s: %s", portName, text ? text : "\n");
-    LocalFree(text);
-    return false;
-}
-
 void PrintPort(const tessak::platform::SerialPortInfo& port) {
     std::printf("%s", port.path.c_str());
     if (!port.comName.empty()) std::printf(" (%s)", port.comName.c_str());
@@ -103,6 +84,11 @@ void PrintPort(const tessak::platform::SerialPortInfo& port) {
     if (!port.product.empty()) std::printf("  %s", port.product.c_str());
     std::printf("\n");
     if (!port.byId.empty()) std::printf("    by id: %s\n", port.byId.c_str());
+}
+
+int Failed(const char* portName, const SerialPort& port) {
+    std::fprintf(stderr, "serialmon: %s: %s\n", portName, tessak::StatusOf(port).failure.c_str());
+    return 1;
 }
 
 int ListPorts() {
@@ -128,7 +114,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* portName = argv[1];
-    if (!PortOpens(portName)) return 1;
     // Blocked before the reader starts, so only this thread takes the signals, in sigwait.
     sigset_t endSignals;
     sigemptyset(&endSignals);
@@ -138,9 +123,12 @@ int main(int argc, char** argv) {
 
     Monitor monitor;
     monitor.Open(portName, baudRate, nullptr, 0, bufferSize);
+    if (!tessak::StatusOf(monitor).running) return Failed(portName, monitor);
     std::fprintf(stderr, "serialmon: reading %s at %d baud; Ctrl-C ends\n", portName, baudRate);
-    int signal = 0;
-    sigwait(&endSignals, &signal);
+    // The reader ends without a signal, so the status is looked at between waits.
+    const timespec look{0, 100'000'000};
+    while (sigtimedwait(&endSignals, nullptr, &look) < 0)
+        if (!tessak::StatusOf(monitor).running) return Failed(portName, monitor);
     monitor.Close();
     return 0;
 }

@@ -81,6 +81,7 @@ private:
     bool Stopping() const;
     bool ReleaseReaderFromHandler();
     void Report(const char* text) const;
+    void ReportFailure(const char* text) const;
 
     char* m_pReadBuffer;
     int m_nBufferSize;

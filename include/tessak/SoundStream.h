@@ -120,6 +120,10 @@ private:
     // "WaveIn: Trying <name>..." (or WaveOut) to the listeners, for each device tried.
     bool AnnounceTrying(const char* direction, MMRESULT queried, const char* name);
     void ReportError(MMRESULT result, MMRESULT (*text)(MMRESULT, LPSTR, UINT));
+    // The message box of a failure, whose text StatusOf also gives (tessak/SoundStreamStatus.h).
+    void ShowFailure(const char* text);
+    // Every change of the state word, which StatusOf reads as recording or not.
+    void SetState(State state);
 
     int OpenOutDevice();
     int ChooseSlot();

@@ -72,4 +72,14 @@ TEST(SerialMonitor, ExplainsItselfAndRefusesBadArguments) {
     }
 }
 
+// The port's own failure, as the console got it, and no wait for a signal that never comes.
+TEST(SerialMonitor, AMissingPortEndsItWithTheCause) {
+    ChildProcess monitor({SERIALMON_PATH, "/dev/ttyUSB-no-such-adapter"});
+    ASSERT_TRUE(monitor.Started());
+    const std::string err = monitor.Errors("\n");
+    EXPECT_EQ(monitor.Finish(), 1);
+    EXPECT_EQ(err, "serialmon: /dev/ttyUSB-no-such-adapter: Failed to open port: (2) No file of "
+                   "that name exists.\n");
+}
+
 } // namespace

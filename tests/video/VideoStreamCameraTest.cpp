@@ -15,6 +15,7 @@
 #include "camera/ReferenceConversions.h"
 #include "camera/SimulatedCamera.h"
 #include "tessak/VideoStream.h"
+#include "tessak/VideoStreamStatus.h"
 #include "tessak/platform/presenter.h"
 
 using namespace tessak::platform;
@@ -181,6 +182,8 @@ TEST_F(VideoStreamCameraTest, UnplugEndsStreamingWithTheReason) {
     ASSERT_TRUE(PumpUntil([&] { return errors == 1; }));
     EXPECT_EQ(frames, 3);
     EXPECT_STREQ(video.StatusText(), "Simulated UVC Camera (/dev/video0) is no longer connected.");
+    EXPECT_FALSE(tessak::StatusOf(video).running);
+    EXPECT_EQ(tessak::StatusOf(video).failure, static_cast<LPCSTR>(video.StatusText()));
     EXPECT_TRUE(Eventually([&] { return cameras->Of().mapped == 0; }))
         << "streaming ends by itself";
     video.Stop();
@@ -207,6 +210,8 @@ TEST_P(Refusals, TheBoxSaysWhy) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), GetParam().box);
     EXPECT_EQ(frames, 0);
+    EXPECT_FALSE(tessak::StatusOf(video).running);
+    EXPECT_EQ(tessak::StatusOf(video).failure, shown.back());
 }
 
 const std::string kCamera = "Simulated UVC Camera (/dev/video0)";

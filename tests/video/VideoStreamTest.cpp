@@ -10,6 +10,7 @@
 
 #include "CaptureTestSupport.h"
 #include "tessak/VideoStream.h"
+#include "tessak/VideoStreamStatus.h"
 #include "tessak/platform/presenter.h"
 #include "tessak/platform/test_pattern.h"
 
@@ -196,6 +197,8 @@ TEST_F(VideoStreamTest, RefusedStreamingShowsItsText) {
     video.Setup(client.Handle(), kVideoMessage, 0);
     video.Start();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Unable to begin video streaming."});
+    EXPECT_FALSE(tessak::StatusOf(video).running);
+    EXPECT_EQ(tessak::StatusOf(video).failure, "Unable to begin video streaming.");
 }
 
 TEST_F(VideoStreamTest, ErrorNumberZeroChangesNothingAndFivePostsOnce) {
@@ -223,8 +226,11 @@ TEST_F(VideoStreamTest, DriverErrorsWhileStreamingArePostedWithTheirText) {
     video.Start();
     ASSERT_TRUE(PumpUntil([&] { return errors == 1; }));
     EXPECT_STREQ(video.StatusText(), "The test pattern hiccuped.");
+    EXPECT_EQ(tessak::StatusOf(video).failure, "The test pattern hiccuped.");
     ASSERT_TRUE(FramesArrive(2)) << "streaming goes on";
+    EXPECT_TRUE(tessak::StatusOf(video).running);
     video.Stop();
+    EXPECT_FALSE(tessak::StatusOf(video).running);
 }
 
 // Frame n of the pattern is frame n - 1 moved one pixel to the left, so each notification
