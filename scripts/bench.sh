@@ -46,7 +46,7 @@ done
 
 build=build-bench
 cmake_args=(-DCMAKE_BUILD_TYPE=Release -DTESSAK_BUILD_BENCH=ON -DTESSAK_BUILD_TESTS=OFF
-  -DTESSAK_BUILD_EXAMPLES=OFF)
+  -DTESSAK_BUILD_EXAMPLES=OFF -DTESSAK_WERROR=ON)
 if [ "$compiler" = clang ]; then
   build=build-bench-clang
   cmake_args+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)

@@ -16,7 +16,7 @@ shift || true
 scripts/setup.sh
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTESSAK_BUILD_FUZZ=ON -DTESSAK_BUILD_TESTS=OFF -DTESSAK_BUILD_BENCH=OFF \
-  -DTESSAK_BUILD_EXAMPLES=OFF >/dev/null
+  -DTESSAK_BUILD_EXAMPLES=OFF -DTESSAK_WERROR=ON >/dev/null
 cmake --build build-fuzz -j"${TESSAK_JOBS:-$(nproc)}"
 mkdir -p build-fuzz/crashes
 # No window of a target reaches the caller's screen; leak checks know what the tests know.

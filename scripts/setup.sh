@@ -9,6 +9,7 @@ packages=(
   cmake
   pkg-config
   clang
+  clang-format
   llvm
   libgtest-dev
   libgmock-dev

@@ -8,8 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
-common=(-DTESSAK_BUILD_TESTS=ON -DTESSAK_BUILD_EXAMPLES=ON)
-cmake_args=(-DTESSAK_WERROR=ON)
+# Warnings are errors in every build, the sanitized ones included.
+common=(-DTESSAK_BUILD_TESTS=ON -DTESSAK_BUILD_EXAMPLES=ON -DTESSAK_WERROR=ON)
+cmake_args=()
 case "${1:-}" in
   --sanitize) build=build-asan; cmake_args=(-DTESSAK_SANITIZE=address,undefined -DTESSAK_BUILD_BENCH=OFF); shift ;;
   --thread) build=build-tsan; cmake_args=(-DTESSAK_SANITIZE=thread -DTESSAK_BUILD_BENCH=OFF); shift ;;
