@@ -2,6 +2,11 @@ if(TESSAK_SANITIZE)
   set(_flags -fsanitize=${TESSAK_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_compile_options(${_flags})
   add_link_options(${_flags})
+  # gcc's sanitizer instrumentation hides initialisations from its flow analysis, so it warns of
+  # values that may be used uninitialized in the standard library's own code (std::regex).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # The fuzz build instruments every target, the library and the platform layer as much as the

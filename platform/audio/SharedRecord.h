@@ -47,9 +47,11 @@ public:
         std::memcpy(words, &entry, sizeof(T));
         Slot& slot = WritableSlot(n % limit_);
         slot.sequence.store(2 * n + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
+        // Each word is released after the odd sequence, so a reader that takes any word of this
+        // entry sees the slot as being written: ordering without fences, which ThreadSanitizer
+        // cannot follow, and on x86 without an instruction more.
         for (std::size_t i = 0; i < kWords; ++i)
-            slot.words[i].store(words[i], std::memory_order_relaxed);
+            slot.words[i].store(words[i], std::memory_order_release);
         slot.sequence.store(2 * n + 2, std::memory_order_release);
     }
 
@@ -91,8 +93,7 @@ private:
             if (before != whole) continue;
             std::uint64_t words[kWords];
             for (std::size_t i = 0; i < kWords; ++i)
-                words[i] = slot.words[i].load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
+                words[i] = slot.words[i].load(std::memory_order_acquire);
             if (slot.sequence.load(std::memory_order_relaxed) != before) continue;
             T entry;
             std::memcpy(&entry, words, sizeof(T));
