@@ -57,25 +57,41 @@ struct FontFace::FreeTypeFace {
     }
 };
 
-std::unique_ptr<FontFace> FontFace::Load(const std::string& file, int index, FaceSize size,
-                                         bool embolden, int weight, bool italic) {
-    auto face = std::make_unique<FreeTypeFace>();
-    face->face = FreeTypeLibrary::Instance().NewFace(file.c_str(), index);
+namespace {
+
+// Null when FreeType cannot open the file's face `index` as a scalable font.
+std::unique_ptr<FontFace::FreeTypeFace> OpenScalable(const FontFile& file, int index) {
+    auto face = std::make_unique<FontFace::FreeTypeFace>();
+    face->face = FreeTypeLibrary::Instance().NewMemoryFace(file.Data(), file.Size(), index);
     if (!face->face || !FT_IS_SCALABLE(face->face)) return nullptr;
-    if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(EmPixels(face->face, size))) != 0)
+    return face;
+}
+
+} // namespace
+
+int FontFace::EmPixelsFor(const FontFile& file, int index, FaceSize size) {
+    const auto face = OpenScalable(file, index);
+    return face ? EmPixels(face->face, size) : 0;
+}
+
+std::unique_ptr<FontFace> FontFace::Load(std::shared_ptr<const FontFile> file, int index,
+                                         int emPixels, bool embolden) {
+    auto face = OpenScalable(*file, index);
+    if (!face || FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(emPixels)) != 0)
         return nullptr;
-    std::unique_ptr<FontFace> loaded(new FontFace(std::move(face), file, embolden));
-    loaded->Measure(weight, italic);
+    std::unique_ptr<FontFace> loaded(new FontFace(std::move(face), std::move(file), embolden));
+    loaded->Measure();
     return loaded;
 }
 
-FontFace::FontFace(std::unique_ptr<FreeTypeFace> face, std::string file, bool embolden)
-    : face_(std::move(face)), file_(std::move(file)),
+FontFace::FontFace(std::unique_ptr<FreeTypeFace> face, std::shared_ptr<const FontFile> file,
+                   bool embolden)
+    : file_(std::move(file)), face_(std::move(face)),
       family_(face_->face->family_name ? face_->face->family_name : ""), embolden_(embolden) {}
 
 FontFace::~FontFace() = default;
 
-void FontFace::Measure(int weight, bool italic) {
+void FontFace::Measure() {
     const FT_Face face = face_->face;
     const FT_Size_Metrics& size = face->size->metrics;
     metrics_.ascent = PixelsUp(size.ascender);
@@ -91,8 +107,6 @@ void FontFace::Measure(int weight, bool italic) {
         std::max(1, Pixels(-FT_MulFix(face->underline_position, size.y_scale)));
     metrics_.underlineThickness =
         std::max(1, Pixels(FT_MulFix(face->underline_thickness, size.y_scale)));
-    metrics_.weight = weight;
-    metrics_.italic = italic;
     metrics_.fixedPitch = FT_IS_FIXED_WIDTH(face) != 0;
 }
 

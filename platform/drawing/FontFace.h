@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/FontFile.h"
+
 namespace tessak::platform {
 
 // A glyph's coverage bitmap (one byte a pixel, 0 transparent to 255 opaque) placed relative
@@ -38,8 +40,6 @@ struct FaceMetrics {
     int maxWidth = 0;          // the widest advance of the face
     int underlinePosition = 0; // below the baseline, in pixels
     int underlineThickness = 1;
-    int weight = 400;
-    bool italic = false;
     bool fixedPitch = false;
 };
 
@@ -54,17 +54,21 @@ struct FaceSize {
 
 class FontFace {
 public:
+    // The em size, in pixels, that the file's face `index` is drawn at when asked for `size`;
+    // 0 when FreeType cannot open it as a scalable font.
+    static int EmPixelsFor(const FontFile& file, int index, FaceSize size);
     // Null when FreeType cannot open the file as a scalable font. `embolden` thickens the
-    // outlines of a regular face asked to be bold.
-    static std::unique_ptr<FontFace> Load(const std::string& file, int index, FaceSize size,
-                                          bool embolden, int weight, bool italic);
+    // outlines of a regular face asked to be bold. The face reads the file's mapping, and
+    // holds it while it lives.
+    static std::unique_ptr<FontFace> Load(std::shared_ptr<const FontFile> file, int index,
+                                          int emPixels, bool embolden);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
     const FaceMetrics& Metrics() const { return metrics_; }
     const std::string& Family() const { return family_; }
-    const std::string& File() const { return file_; }
+    const std::string& File() const { return file_->Path(); }
     // The glyph of a code page 1252 character.
     const Glyph& GlyphOf(unsigned char character) const {
         const Glyph* glyph = cache_[character].load(std::memory_order_acquire);
@@ -76,13 +80,14 @@ public:
     struct FreeTypeFace;
 
 private:
-    FontFace(std::unique_ptr<FreeTypeFace> face, std::string file, bool embolden);
-    void Measure(int weight, bool italic);
+    FontFace(std::unique_ptr<FreeTypeFace> face, std::shared_ptr<const FontFile> file,
+             bool embolden);
+    void Measure();
     const Glyph& Render(unsigned char character) const;
     Glyph RenderNow(unsigned char character) const;
 
+    std::shared_ptr<const FontFile> file_; // outlives face_, which reads it
     std::unique_ptr<FreeTypeFace> face_;
-    std::string file_;
     std::string family_;
     bool embolden_;
     FaceMetrics metrics_;

@@ -3,11 +3,13 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <tuple>
 #include <vector>
+
+#include "drawing/FontFile.h"
+#include "drawing/SharedByKey.h"
 
 namespace tessak::platform {
 namespace {
@@ -36,12 +38,12 @@ FcPattern* PatternFor(const FontRequest& request, const char* family) {
     return pattern;
 }
 
-std::optional<Match> MatchFamily(const FontRequest& request, const char* family) {
+std::optional<Match> MatchFamily(FcConfig* config, const FontRequest& request, const char* family) {
     FcPattern* pattern = PatternFor(request, family);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* found = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!found) return std::nullopt;
     std::optional<Match> match;
@@ -68,7 +70,15 @@ std::vector<std::string> FamiliesFor(const FontRequest& request) {
     return families;
 }
 
-using FaceKey = std::tuple<std::string, int, int, bool, int, bool>;
+// One face for each font file, face index, em size and emboldening: everything else a request
+// says decides only which file fontconfig picks.
+using FaceKey = std::tuple<std::string, int, int, bool>;
+
+// A face found for a request, with the em size it was opened at.
+struct Found {
+    std::shared_ptr<const FontFace> face;
+    FaceKey key;
+};
 
 class FaceRegistry {
 public:
@@ -76,50 +86,75 @@ public:
 
     std::shared_ptr<const FontFace> Find(const FontRequest& request) {
         std::lock_guard lock(mutex_);
-        for (const auto& [asked, face] : byRequest_)
-            if (asked == request) return face;
-        // Requests can come from resources in any number; past a bound the registry starts
-        // afresh (whoever holds a face keeps it).
-        if (byRequest_.size() >= kMostRequests) {
-            byRequest_.clear();
-            byFile_.clear();
-        }
-        auto face = Resolve(request);
-        byRequest_.emplace_back(request, face);
-        return face;
+        for (const auto& [asked, key] : byRequest_)
+            if (asked == request)
+                if (auto face = faces_.Live(key)) return face;
+        // Requests can come from resources in any number; past a bound the list of answers
+        // starts afresh. Faces stay shared all the same: they are found by file and size.
+        if (byRequest_.size() >= kMostRequests) byRequest_.clear();
+        auto found = Resolve(request);
+        if (!found) return nullptr;
+        byRequest_.emplace_back(request, found->key);
+        return found->face;
+    }
+
+    // The library is unloading: fontconfig's configuration goes with it, and later requests
+    // find no font.
+    void Close() {
+        std::lock_guard lock(mutex_);
+        if (config_) FcConfigDestroy(config_);
+        config_ = nullptr;
+        closed_ = true;
     }
 
 private:
-    std::shared_ptr<const FontFace> Resolve(const FontRequest& request) {
-        if (!initialised_) initialised_ = FcInit() == FcTrue;
-        if (!initialised_) return nullptr;
+    FcConfig* Config() {
+        // A configuration of our own, not fontconfig's global one, so that it can be destroyed
+        // and nothing of it is left at exit.
+        if (!config_ && !closed_) config_ = FcInitLoadConfigAndFonts();
+        return config_;
+    }
+
+    std::optional<Found> Resolve(const FontRequest& request) {
+        FcConfig* config = Config();
+        if (!config) return std::nullopt;
         for (const std::string& family : FamiliesFor(request))
-            if (auto match = MatchFamily(request, family.c_str()))
-                if (auto face = Open(*match, request)) return face;
-        return nullptr;
+            if (auto match = MatchFamily(config, request, family.c_str()))
+                if (auto found = Open(*match, request.size)) return found;
+        return std::nullopt;
     }
 
-    std::shared_ptr<const FontFace> Open(const Match& match, const FontRequest& request) {
-        const FaceKey key{match.file,     match.index,    request.size.height,
-                          match.embolden, request.weight, request.italic};
-        if (auto it = byFile_.find(key); it != byFile_.end()) return it->second;
-        std::shared_ptr<const FontFace> face = FontFace::Load(
-            match.file, match.index, request.size, match.embolden, request.weight, request.italic);
-        if (face) byFile_.emplace(key, face);
-        return face;
+    std::optional<Found> Open(const Match& match, FaceSize size) {
+        auto file = FontFile::Open(match.file);
+        if (!file) return std::nullopt;
+        const int em = FontFace::EmPixelsFor(*file, match.index, size);
+        if (em == 0) return std::nullopt;
+        FaceKey key{match.file, match.index, em, match.embolden};
+        auto face = faces_.Find(key, [&]() -> std::shared_ptr<const FontFace> {
+            return FontFace::Load(file, match.index, em, match.embolden);
+        });
+        if (!face) return std::nullopt;
+        return Found{std::move(face), std::move(key)};
     }
 
-    std::mutex mutex_; // fontconfig's calls and the maps
-    bool initialised_ = false;
+    std::mutex mutex_; // fontconfig's calls and the list of answers
+    FcConfig* config_ = nullptr;
+    bool closed_ = false;
     // A short list: a program asks for a handful of fonts, and most calls find theirs first.
-    std::vector<std::pair<FontRequest, std::shared_ptr<const FontFace>>> byRequest_;
-    std::map<FaceKey, std::shared_ptr<const FontFace>> byFile_;
+    std::vector<std::pair<FontRequest, FaceKey>> byRequest_;
+    SharedByKey<FaceKey, FontFace> faces_;
 };
 
 FaceRegistry& Registry() {
     static auto* registry = new FaceRegistry;
     return *registry;
 }
+
+// Closes the registry as the library unloads. The registry itself stays, for any thread that
+// still asks for a face at exit.
+struct CloseAtUnload {
+    ~CloseAtUnload() { Registry().Close(); }
+} closeAtUnload;
 
 } // namespace
 

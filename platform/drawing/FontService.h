@@ -2,8 +2,9 @@
 // to the best installed font, which FreeType opens at that size. Every caption, message box,
 // control and client draws its text with faces from here.
 //
-// Threads: safe from any thread. Faces are kept for the process's life, one for each font
-// file, size and style asked for, and shared by everyone who asks for the same.
+// Threads: safe from any thread. There is one face for each font file and size, shared by
+// every font that asks for it while any holds it; each font file is mapped once. fontconfig's
+// configuration is the service's own, destroyed as the library unloads.
 #pragma once
 
 #include <memory>

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstddef>
 #include <mutex>
 
 namespace tessak::platform {
@@ -13,8 +14,9 @@ class FreeTypeLibrary {
 public:
     // Made on first use and never destroyed, so faces kept to the end still close safely.
     static FreeTypeLibrary& Instance();
-    // Null when the file is no font FreeType knows (or the library failed to start).
-    FT_Face NewFace(const char* file, int index);
+    // Null when the bytes are no font FreeType knows (or the library failed to start). The
+    // bytes must outlive the face.
+    FT_Face NewMemoryFace(const unsigned char* data, std::size_t size, int index);
     void DoneFace(FT_Face face);
     FT_Library Library() const { return library_; }
 

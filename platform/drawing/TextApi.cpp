@@ -122,13 +122,13 @@ BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
     metrics->tmInternalLeading = m.height - m.characterHeight;
     metrics->tmAveCharWidth = m.averageWidth;
     metrics->tmMaxCharWidth = m.maxWidth;
-    metrics->tmWeight = m.weight;
+    metrics->tmWeight = font && font->lfWeight != FW_DONTCARE ? font->lfWeight : FW_NORMAL;
     metrics->tmDigitizedAspectX = metrics->tmDigitizedAspectY = 96;
     metrics->tmFirstChar = 0x20;
     metrics->tmLastChar = 0xFF;
     metrics->tmDefaultChar = 0x1F;
     metrics->tmBreakChar = 0x20;
-    metrics->tmItalic = m.italic ? 1 : 0;
+    metrics->tmItalic = font && font->lfItalic ? 1 : 0;
     metrics->tmUnderlined = font && font->lfUnderline ? 1 : 0;
     metrics->tmStruckOut = font && font->lfStrikeOut ? 1 : 0;
     // As the system has it, the low bit set means a font of variable pitch.
