@@ -25,9 +25,10 @@ function(expect_client_ran what)
   endif()
 endfunction()
 
-# Runs a program as a user would start it: no library path from the environment.
+# Runs a program as a user would start it: no library path from the environment, and under
+# LeakSanitizer no suppressions.
 function(run_bare what program)
-  run("${what}" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${program})
+  run("${what}" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH --unset=LSAN_OPTIONS ${program})
   expect_client_ran("${what}")
 endfunction()
 
