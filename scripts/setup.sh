@@ -38,6 +38,11 @@ packages=(
   libxtst-dev
   gcovr
   libclang-rt-14-dev
+  python3-dev
+  pybind11-dev
+  python3-numpy
+  python3-pytest
+  python3-matplotlib
   "$@"
 )
 
