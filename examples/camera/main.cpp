@@ -9,8 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "CameraList.h"
+#include "Guarded.h"
+#include "OutputFolder.h"
+#include "ParseNumber.h"
 #include "tessak/IntelImg.h"
 #include "tessak/VideoStream.h"
 #include "tessak/VideoStreamStatus.h"
@@ -20,6 +24,8 @@
 namespace {
 
 constexpr UINT kVideoMessage = WM_APP + 1;
+// Over two days at 5 frames per second.
+constexpr int kMostFrames = 1000000;
 
 struct Options {
     int frames = 25;
@@ -45,10 +51,10 @@ void Usage(FILE* to) {
         to, "usage: camera [--frames N] [--out DIR] [--filter NAME] [--test-pattern] [--show]\n"
             "       camera --list\n"
             "\n"
-            "Captures N frames (default 25) from the first camera at 320 x 240 and 5 frames\n"
-            "per second, converts each to an image, and writes the last frame, its gradient\n"
-            "magnitude and a fixed filter of it to DIR (default .) as frame.png,\n"
-            "gradient.png and filter.png. Prints the frames per second.\n"
+            "Captures N frames (default 25, at most 1000000) from the first camera at 320 x 240\n"
+            "and 5 frames per second, converts each to an image, and writes the last frame, its\n"
+            "gradient magnitude and a fixed filter of it to DIR (default ., made if missing) as\n"
+            "frame.png, gradient.png and filter.png. Prints the frames per second.\n"
             "\n"
             "  --filter NAME    prewitt, sobel (default), laplacian, gaussian, hipass, sharpen\n"
             "  --test-pattern   capture the test pattern (moving colour bars) instead of a camera\n"
@@ -65,8 +71,8 @@ bool Parse(int argc, char** argv, Options& options) {
             Usage(stdout);
             std::exit(0);
         } else if (arg == "--frames" && hasValue) {
-            options.frames = std::atoi(argv[++i]);
-            if (options.frames <= 0) return false;
+            if (!cli::ParseNumber(std::string_view(argv[++i]), 1, kMostFrames, &options.frames))
+                return false;
         } else if (arg == "--out" && hasValue) {
             options.out = argv[++i];
         } else if (arg == "--filter" && hasValue) {
@@ -280,6 +286,20 @@ int CaptureAndWrite(const Options& options, HWND client) {
     return WritePictures(state.frame, yuv, options) ? 0 : 1;
 }
 
+int Run(const Options& options) {
+    std::string error;
+    if (!cli::MakeOutputFolder(options.out, &error)) {
+        std::fprintf(stderr, "camera: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.testPattern) tessak::platform::UseTestPattern({});
+    const HWND client = MakeWindow("camera", 1, 1);
+    const int status = CaptureAndWrite(options, client);
+    capture = nullptr;
+    DestroyWindow(client); // and the capture window it owns
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -292,10 +312,5 @@ int main(int argc, char** argv) {
         std::fputs(DescribeCameras(tessak::platform::ListCameras()).c_str(), stdout);
         return 0;
     }
-    if (options.testPattern) tessak::platform::UseTestPattern({});
-    const HWND client = MakeWindow("camera", 1, 1);
-    const int status = CaptureAndWrite(options, client);
-    capture = nullptr;
-    DestroyWindow(client); // and the capture window it owns
-    return status;
+    return cli::Guarded("camera", [&] { return Run(options); });
 }

@@ -1,13 +1,16 @@
 #include "Options.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "ParseNumber.h"
+
 namespace scope {
 
 namespace {
+
+using cli::ParseNumber;
 
 constexpr const char* usage =
     "usage: scope [options]\n"
@@ -24,23 +27,14 @@ constexpr const char* usage =
     "                          scope-output)\n"
     "  --replay [FILE]         replay the saved recording into the charts afterwards\n"
     "                          (PlayFile); with FILE, a raw float or WAV file, replay that\n"
-    "                          instead of recording (a raw file at --rate)\n"
+    "                          instead of recording (a raw file at --rate; a regular\n"
+    "                          file of at most 512 MiB)\n"
     "  --play                  play the recording back afterwards (Play)\n"
     "  --hold S                keep the charts on screen S seconds at the end; a key\n"
     "                          closes them (default 0)\n"
     "  --list-devices          list every capture and playback device with the rates it\n"
     "                          takes, and exit\n"
     "  --help                  this text\n";
-
-template <class Number>
-bool ParseNumber(std::string_view text, Number min, Number max, Number* out) {
-    Number value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < min || value > max)
-        return false;
-    *out = value;
-    return true;
-}
 
 bool ParseInput(std::string_view text, InputChoice* out) {
     if (text == "auto")
@@ -98,6 +92,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode) {
         }
         if (name == "--replay") {
             options.replay = true;
+            // A following word that is no option names the file, even an empty one: it is then
+            // reported as missing rather than taken for no file at all.
             if (i + 1 < argc && argv[i + 1][0] != '-') options.replayFile = argv[++i];
         } else if (name == "--play")
             options.play = true;

@@ -18,10 +18,10 @@ struct Options {
     int block = 160;       // samples per block
     double duration = 8.0; // seconds of recording
     std::string outputDir = "scope-output";
-    bool replay = false;      // replay the saved file into the charts with PlayFile
-    std::string replayFile;   // replay this raw or WAV file instead of recording
-    bool play = false;        // play the recording back with Play
-    double hold = 0;          // seconds the charts stay on screen at the end
+    bool replay = false;                   // replay the saved file into the charts with PlayFile
+    std::optional<std::string> replayFile; // replay this raw or WAV file instead of recording
+    bool play = false;                     // play the recording back with Play
+    double hold = 0;                       // seconds the charts stay on screen at the end
     bool listDevices = false; // list the audio devices and their rates, and do nothing else
 };
 

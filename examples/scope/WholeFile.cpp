@@ -1,6 +1,12 @@
 #include "WholeFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -13,12 +19,26 @@ bool Fail(std::string* error, const std::string& what) {
     return false;
 }
 
-bool ReadAll(std::FILE* file, std::vector<char>* bytes) {
+bool Refuse(std::string* error, const std::string& what) {
+    *error = what;
+    return false;
+}
+
+// Reads up to `limit` bytes and one more, so that a file that grew beyond the limit is seen.
+bool ReadAll(int fd, std::size_t limit, std::vector<char>* bytes) {
     char chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    for (;;) {
+        const std::size_t room = std::min(sizeof chunk, limit + 1 - bytes->size());
+        const ssize_t got = read(fd, chunk, room);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got == 0;
         bytes->insert(bytes->end(), chunk, chunk + got);
-    return !std::ferror(file);
+        if (bytes->size() > limit) return true;
+    }
+}
+
+std::string TooLarge(const std::string& path, std::size_t limit) {
+    return "cannot read '" + path + "': larger than " + std::to_string(limit >> 20) + " MiB";
 }
 
 } // namespace
@@ -43,12 +63,25 @@ bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<char>* bytes, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return Fail(error, "cannot open " + path);
-    const bool read = ReadAll(file, bytes);
-    std::fclose(file);
-    return read || Fail(error, "cannot read " + path);
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<char>* bytes,
+                   std::string* error) {
+    // Non-blocking, so that opening a FIFO never waits for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(error, "cannot read '" + path + "'");
+    struct stat info {};
+    bool whole = false;
+    if (fstat(fd, &info) != 0)
+        Fail(error, "cannot read '" + path + "'");
+    else if (!S_ISREG(info.st_mode))
+        Refuse(error, "cannot read '" + path + "': not a regular file");
+    else if (static_cast<std::uintmax_t>(info.st_size) > limit)
+        Refuse(error, TooLarge(path, limit));
+    else if (!(whole = ReadAll(fd, limit, bytes)))
+        Fail(error, "cannot read '" + path + "'");
+    else if (bytes->size() > limit)
+        whole = Refuse(error, TooLarge(path, limit));
+    close(fd);
+    return whole;
 }
 
 } // namespace scope

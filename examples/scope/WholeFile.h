@@ -12,7 +12,10 @@ namespace scope {
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
                     std::string* error);
 
-// Reads the whole file; on failure the reason is left in *error.
-bool ReadWholeFile(const std::string& path, std::vector<char>* bytes, std::string* error);
+// Reads the whole of a regular file of at most `limit` bytes; on failure the reason is left in
+// *error. Anything else (a device such as /dev/zero, a FIFO, a folder) is refused without
+// waiting for it, and so is a larger file, before a byte is read.
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<char>* bytes,
+                   std::string* error);
 
 } // namespace scope

@@ -2,9 +2,6 @@
 // charts, saves the recording as a raw float file and a WAV file, and can replay it (or another
 // raw or WAV file) into the charts (PlayFile) or play it back (Play). Headless, the charts are
 // written as PNG files.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,8 +12,10 @@
 
 #include "DeviceList.h"
 #include "Devices.h"
+#include "Guarded.h"
 #include "Keyboard.h"
 #include "Options.h"
+#include "OutputFolder.h"
 #include "ScopeWindow.h"
 #include "WavFile.h"
 #include "WholeFile.h"
@@ -31,24 +30,14 @@ using namespace scope;
 
 constexpr int chartColumns = 400;
 constexpr int spectrumBins = 128;
+// The largest file --replay reads: over half an hour of 32-bit samples at 48000 Hz.
+constexpr std::size_t replayLimit = std::size_t{512} << 20;
 // A capture that delivers nothing for this long has failed; the scope stops instead of waiting.
 constexpr auto stallLimit = std::chrono::seconds(3);
 
 int Fail(const std::string& text) {
     std::fprintf(stderr, "scope: %s\n", text.c_str());
     return 1;
-}
-
-bool MakeFolder(const std::string& path, std::string* error) {
-    if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) {
-        struct stat info {};
-        if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-            access(path.c_str(), W_OK) == 0)
-            return true;
-        errno = errno ? errno : ENOTDIR;
-    }
-    *error = "cannot use output folder '" + path + "': " + std::strerror(errno);
-    return false;
 }
 
 // Handles every waiting message, then waits up to `wait` for more; stops at once when `done`
@@ -154,9 +143,10 @@ struct Replay {
 
 bool LoadReplay(const Options& options, Replay* replay, std::string* error) {
     std::vector<char> bytes;
-    if (!ReadWholeFile(options.replayFile, &bytes, error)) return false;
+    const std::string& file = *options.replayFile;
+    if (!ReadWholeFile(file, replayLimit, &bytes, error)) return false;
     if (!LooksLikeWav(bytes)) {
-        replay->raw = options.replayFile;
+        replay->raw = file;
         replay->samples.resize(bytes.size() / sizeof(float));
         if (!replay->samples.empty())
             std::memcpy(replay->samples.data(), bytes.data(),
@@ -166,7 +156,7 @@ bool LoadReplay(const Options& options, Replay* replay, std::string* error) {
     }
     DecodedWav wav;
     if (!DecodeWav(bytes, &wav, error)) {
-        *error = options.replayFile + ": " + *error;
+        *error = file + ": " + *error;
         return false;
     }
     replay->raw = options.outputDir + "/replay.raw";
@@ -187,7 +177,7 @@ int ReplayFile(const Options& options) {
     SoundStream sound;
     sound.StreamTo(window.m_hWnd, WM_SCOPE_TEXT, WM_SCOPE_DATA, options.block);
     std::printf("scope: replaying %s (%zu samples at %d Hz) into the charts\n",
-                options.replayFile.c_str(), replay.samples.size(), replay.rate);
+                options.replayFile->c_str(), replay.samples.size(), replay.rate);
     sound.PlayFile(replay.raw.c_str());
     if (options.play) {
         // Kept while the samples sound: it holds the virtual speaker where the machine has none.
@@ -199,8 +189,8 @@ int ReplayFile(const Options& options) {
 
 int RunScope(const Options& options) {
     std::string error;
-    if (!MakeFolder(options.outputDir, &error)) return Fail(error);
-    if (!options.replayFile.empty()) return ReplayFile(options);
+    if (!cli::MakeOutputFolder(options.outputDir, &error)) return Fail(error);
+    if (options.replayFile) return ReplayFile(options);
     const DeviceChoice devices = ChooseDevices(options.input, options.rate, options.duration);
     if (devices.input.empty())
         return Fail("no capture device takes 16-bit mono at " + std::to_string(options.rate) +
@@ -248,5 +238,5 @@ int main(int argc, char** argv) {
         ListDevices();
         return 0;
     }
-    return RunScope(*options);
+    return cli::Guarded("scope", [&] { return RunScope(*options); });
 }

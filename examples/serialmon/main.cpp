@@ -7,6 +7,7 @@
 // program needs no window; the main thread waits for Ctrl-C, or for the reader to end (a port
 // that cannot be opened, an adapter unplugged), and then closes the port. A port that fails
 // ends the monitor with status 1 and the failure's text.
+#include "ParseNumber.h"
 #include "tessak/SerialPort.h"
 #include "tessak/SerialPortStatus.h"
 #include "tessak/platform/serial_ports.h"
@@ -69,11 +70,7 @@ private:
 };
 
 bool ParseBaudRate(const char* text, int& baudRate) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || value <= 0 || value > 100'000'000) return false;
-    baudRate = static_cast<int>(value);
-    return true;
+    return cli::ParseNumber(std::string_view(text), 1, 100'000'000, &baudRate);
 }
 
 void PrintPort(const tessak::platform::SerialPortInfo& port) {

@@ -2,6 +2,8 @@
 // the two chart pictures it leaves behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -230,7 +232,8 @@ TEST_F(ScopeExample, ListsEveryCaptureAndPlaybackDeviceWithTheRatesItTakes) {
 TEST_F(ScopeExample, RefusesBadArgumentsAndWritesNothing) {
     const std::string out = " --out " + (dir_ / "out").string();
     for (const std::string& arguments :
-         {"--rate 5" + out, "--rate 8000x" + out, "--duration 0" + out, "--duration -1" + out,
+         {"--rate 5" + out, "--rate 8000x" + out, "--rate 99999999999" + out, "--duration 0" + out,
+          "--duration -1" + out, "--duration nan" + out, "--hold nan" + out, "--hold inf" + out,
           "--block 1" + out, "--input nope" + out, "--bogus" + out, out + " --rate"}) {
         auto run = Scope(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments << "\n" << run.output;
@@ -240,11 +243,51 @@ TEST_F(ScopeExample, RefusesBadArgumentsAndWritesNothing) {
     EXPECT_EQ(Scope("--help").exitCode, 0);
 }
 
-TEST_F(ScopeExample, AnUnusableOutputFolderIsAnErrorBeforeRecording) {
-    auto run = Scope("--input test --duration 1 --out " + (dir_ / "missing" / "deeper").string());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("cannot use output folder"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("scope: recording"), std::string::npos);
+TEST_F(ScopeExample, AnUnusableOutputFolderIsAnErrorWithItsReasonBeforeRecording) {
+    const auto file = dir_ / "file";
+    std::ofstream{file};
+    const struct {
+        std::string folder, reason;
+    } cases[] = {
+        {(dir_ / "missing" / "deeper").string(), "No such file or directory"},
+        {"/dev/null", "Not a directory"},
+        {file.string(), "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        auto run = Scope("--input test --duration 1 --out '" + c.folder + "'");
+        EXPECT_EQ(run.exitCode, 1) << c.folder;
+        EXPECT_NE(
+            run.output.find("scope: cannot use output folder '" + c.folder + "': " + c.reason),
+            std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("scope: recording"), std::string::npos) << run.output;
+    }
+}
+
+// What --replay is given must be a regular file of a size it can hold: a device that never ends,
+// a FIFO (which must not block the scope), a folder, an empty name and a huge file are refused
+// with their reason, and nothing is recorded instead.
+TEST_F(ScopeExample, ReplayRefusesWhatIsNoRegularFileOfABoundedSize) {
+    const auto fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = dir_ / "huge.raw";
+    std::ofstream{huge};
+    fs::resize_file(huge, (std::uintmax_t{512} << 20) + 1); // sparse: takes no room on disk
+    const struct {
+        std::string file, reason;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"},    {fifo.string(), "not a regular file"},
+        {dir_.string(), "not a regular file"},  {"", "No such file or directory"},
+        {huge.string(), "larger than 512 MiB"},
+    };
+    for (const auto& c : cases) {
+        auto run = Scope("--replay '" + c.file + "' --out " + (dir_ / "out").string());
+        EXPECT_EQ(run.exitCode, 1) << c.file << "\n" << run.output;
+        EXPECT_NE(run.output.find("scope: cannot read '" + c.file + "': " + c.reason),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("scope: recording"), std::string::npos) << run.output;
+    }
 }
 
 } // namespace

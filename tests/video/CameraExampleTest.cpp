@@ -66,7 +66,7 @@ TEST(CameraExample, WithoutACameraItStopsAndSaysWhy) {
     if (MachineHasVideoNodes()) GTEST_SKIP() << "this machine has video devices";
     int status = -1;
     const std::string out =
-        Output(std::string(TESSAK_CAMERA_EXAMPLE) + " --frames 1 --out /nonexistent 2>&1", &status);
+        Output(std::string(TESSAK_CAMERA_EXAMPLE) + " --frames 1 --out /tmp 2>&1", &status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("Unable to alter video setup.\nNo camera was found: there is no "
                        "/dev/video device."),
@@ -82,9 +82,39 @@ TEST(CameraExample, WithoutACameraItStopsAndSaysWhy) {
 
 TEST(CameraExample, HelpAndBadArgumentsAreAnswered) {
     EXPECT_EQ(std::system((std::string(TESSAK_CAMERA_EXAMPLE) + " --help >/dev/null").c_str()), 0);
-    EXPECT_NE(
-        std::system((std::string(TESSAK_CAMERA_EXAMPLE) + " --filter nope 2>/dev/null").c_str()),
-        0);
+    for (const char* arguments :
+         {"--filter nope", "--frames 0", "--frames -1", "--frames 3x", "--frames ' 3'",
+          "--frames ''", "--frames 1000001", "--frames 99999999999", "--frames 4294967297"}) {
+        int status = -1;
+        const std::string out = Output(std::string(TESSAK_CAMERA_EXAMPLE) + " --test-pattern " +
+                                           arguments + " --out /tmp 2>&1",
+                                       &status);
+        EXPECT_EQ(status, 2) << arguments << "\n" << out;
+        EXPECT_EQ(out.find("streaming from"), std::string::npos) << arguments;
+    }
+}
+
+// A missing output folder is made, as the scope makes its own; one that cannot be made is
+// refused with its reason before anything streams.
+TEST(CameraExample, MakesAMissingOutputFolderOrSaysWhyNot) {
+    char pattern[] = "/tmp/tessak-camera-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    const std::string camera = std::string(TESSAK_CAMERA_EXAMPLE) + " --test-pattern --frames 1";
+    int status = -1;
+    std::string out = Output(camera + " --out " + (dir / "new").string() + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(fs::exists(dir / "new" / "frame.png")) << out;
+
+    const auto deeper = dir / "missing" / "deeper";
+    out = Output(camera + " --out " + deeper.string() + " 2>&1", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("camera: cannot use output folder '" + deeper.string() +
+                       "': No such file or directory"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("streaming from"), std::string::npos) << out;
+    fs::remove_all(dir);
 }
 
 } // namespace
