@@ -21,15 +21,18 @@ PermanentMap& Permanent() {
 void MapWindow(HWND window, CWnd* object) {
     std::lock_guard lock(Permanent().mutex);
     Permanent().windows[window] = object;
+    RecordWindowObject(window, object);
 }
 
 void UnmapWindow(HWND window, CWnd* object) {
     std::lock_guard lock(Permanent().mutex);
     auto it = Permanent().windows.find(window);
-    if (it != Permanent().windows.end() && it->second == object) Permanent().windows.erase(it);
+    if (it == Permanent().windows.end() || it->second != object) return;
+    Permanent().windows.erase(it);
+    RecordWindowObject(window, nullptr);
 }
 
-CWnd* MappedWindow(HWND window) {
+CWnd* MappedWindowOfAnyThread(HWND window) {
     std::lock_guard lock(Permanent().mutex);
     auto it = Permanent().windows.find(window);
     return it == Permanent().windows.end() ? nullptr : it->second;

@@ -1,7 +1,8 @@
 // The maps between handles and the framework's objects.
 //
-// Permanent: a window and the CWnd that owns it, process-wide, since a window's messages may be
-// looked up from whichever thread delivers them. Temporary: objects that FromHandle makes for
+// Permanent: a window and the CWnd that owns it, process-wide, since any thread may ask for a
+// window's object; the window's own thread finds it in the window's record, without the map's
+// lock. Temporary: objects that FromHandle makes for
 // handles without an object; each thread keeps its own, and drops one once its handle is gone.
 #pragma once
 
@@ -9,12 +10,20 @@
 #include <unordered_map>
 
 #include "tessak/platform/afxwnd.h"
+#include "windows/WindowObject.h"
 
 namespace tessak::platform {
 
 void MapWindow(HWND window, CWnd* object);
 void UnmapWindow(HWND window, CWnd* object);
-CWnd* MappedWindow(HWND window);
+// The map's answer for a window of another thread (or none).
+CWnd* MappedWindowOfAnyThread(HWND window);
+
+inline CWnd* MappedWindow(HWND window) {
+    // The map and the record change together under the map's lock, so either answers.
+    if (CWnd* own = nullptr; FindOwnWindowObject(window, own)) return own;
+    return MappedWindowOfAnyThread(window);
+}
 
 template <class Handle, class Object>
 class TemporaryMap {

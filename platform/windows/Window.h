@@ -10,6 +10,8 @@
 #include "tessak/platform/winuser.h"
 #include "windows/WindowClass.h"
 
+class CWnd;
+
 namespace tessak::platform {
 
 class MessageQueue;
@@ -29,6 +31,8 @@ struct Window {
     WindowState state = WindowState::Alive;
     // Also read without the lock by the owning thread, which calls it.
     std::atomic<WNDPROC> procedure{nullptr};
+    // The framework object attached to the window; see WindowObject.h.
+    std::atomic<CWnd*> object{nullptr};
     DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect{}; // a child's in its parent's client coordinates, any other in screen ones

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tessak/platform/afxmsg.h"
 
@@ -86,6 +88,101 @@ TEST(MessageMap, BaseObjectsUseOnlyTheBaseMap) {
     EXPECT_TRUE(target.DispatchMessageMap(2, 0, 0, &result));
     EXPECT_EQ(result, 12);
     EXPECT_FALSE(target.DispatchMessageMap(3, 0, 0, &result));
+}
+
+// Many commands of one message number and a catch-all for the rest in the base map: the first
+// entry in search order that answers wins, whichever entry of the number comes first.
+class CCommandBase : public CCmdTarget {
+public:
+    std::string log;
+
+protected:
+    LRESULT OnAnyCommand(WPARAM wParam, LPARAM) {
+        log += "any " + std::to_string(LOWORD(wParam));
+        return 0;
+    }
+    void OnBaseSeven() { log += "base 7"; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCommandBase, CCmdTarget)
+ON_COMMAND(7, OnBaseSeven)
+ON_MESSAGE(WM_COMMAND_MESSAGE, OnAnyCommand)
+ON_COMMAND(8, OnBaseSeven) // behind the catch-all: never reached
+END_MESSAGE_MAP()
+
+class CCommands : public CCommandBase {
+protected:
+    void OnFirst() { log += "first"; }
+    void OnClicked() { log += "clicked"; }
+    void OnMessage(WPARAM wParam, LPARAM) { log += "message " + std::to_string(wParam); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCommands, CCommandBase)
+ON_COMMAND(1, OnFirst)
+ON_MESSAGE(100, OnMessage)
+ON_BN_CLICKED(2, OnClicked)
+ON_EN_CHANGE(2, OnFirst)
+ON_MESSAGE(101, OnMessage)
+ON_MESSAGE(102, OnMessage)
+ON_MESSAGE(0x8000, OnMessage)
+ON_MESSAGE(0x10000, OnMessage)
+END_MESSAGE_MAP()
+
+TEST(MessageMap, TheFirstEntryInSearchOrderAnswersACommand) {
+    const std::pair<WPARAM, std::string> cases[] = {
+        {1, "first"},
+        {2, "clicked"},
+        {MAKELONG(2, 0x0300), "first"},
+        {MAKELONG(2, 5), "any 2"},
+        {7, "base 7"},
+        {8, "any 8"},
+        {9, "any 9"},
+    };
+    for (const auto& [wParam, log] : cases) {
+        CCommands target;
+        LRESULT result = -1;
+        EXPECT_TRUE(target.DispatchMessageMap(WM_COMMAND_MESSAGE, wParam, 0, &result)) << wParam;
+        EXPECT_EQ(target.log, log) << wParam;
+    }
+    for (UINT message : {100u, 101u, 102u, 0x8000u, 0x10000u}) {
+        CCommands target;
+        EXPECT_TRUE(target.DispatchMessageMap(message, 3, 0, nullptr)) << message;
+        EXPECT_EQ(target.log, "message 3") << message;
+    }
+    CCommands target;
+    EXPECT_FALSE(target.DispatchMessageMap(103, 0, 0, nullptr));
+    EXPECT_FALSE(target.DispatchMessageMap(0x18000, 0, 0, nullptr));
+}
+
+// Used by one test only, so that its map's first use is there.
+class CFirstUse : public CCommands {
+protected:
+    void OnFirstUse(WPARAM, LPARAM) { log += "first use"; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFirstUse, CCommands)
+ON_MESSAGE(104, OnFirstUse)
+END_MESSAGE_MAP()
+
+// Threads meeting a map for the first time together all find its entries and its bases'.
+TEST(MessageMap, ThreadsShareAMapFromItsFirstUse) {
+    std::vector<std::thread> threads;
+    std::vector<std::string> logs(8);
+    for (std::string& log : logs)
+        threads.emplace_back([&log] {
+            CFirstUse target;
+            target.DispatchMessageMap(104, 0, 0, nullptr);
+            target.DispatchMessageMap(WM_COMMAND_MESSAGE, 2, 0, nullptr);
+            target.DispatchMessageMap(101, 4, 0, nullptr);
+            log = target.log;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& log : logs)
+        EXPECT_EQ(log, "first useclickedmessage 4");
 }
 
 } // namespace

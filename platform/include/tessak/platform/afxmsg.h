@@ -12,6 +12,10 @@
 //       ON_MESSAGE(WM_APP + 1, OnPing)
 //   END_MESSAGE_MAP()
 //
+// The first look-up through a map (a message to an object of the class) builds an index of the
+// map and its base maps, which every later look-up reads; maps are constant, so the index never
+// changes once built.
+//
 // A handler taking a message's parameters may have any of these forms (a UINT first parameter
 // receives the low 32 bits of wParam; the second is always the full LPARAM):
 //   LRESULT (WPARAM, LPARAM)   void (WPARAM, LPARAM)   LRESULT (UINT, LPARAM)   void (UINT, LPARAM)
@@ -20,9 +24,15 @@
 
 #include "tessak/platform/export.h"
 
+#include <atomic>
 #include <type_traits>
 
 #include "tessak/platform/afx.h"
+
+// The library's own; a map only points to it.
+namespace tessak::platform::afx {
+class MessageIndex;
+} // namespace tessak::platform::afx
 
 TESSAK_EXPORT_BEGIN
 
@@ -41,9 +51,15 @@ struct AFX_MSGMAP_ENTRY {
     LRESULT (*pfn)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
 };
 
+// Where a map's index is published, once built; any thread may read it.
+struct AFX_MSGMAP_CACHE {
+    std::atomic<const tessak::platform::afx::MessageIndex*> index{nullptr};
+};
+
 struct AFX_MSGMAP {
     const AFX_MSGMAP* (*pfnGetBaseMap)(); // null for the root
     const AFX_MSGMAP_ENTRY* lpEntries;
+    AFX_MSGMAP_CACHE* pCache;
 };
 
 namespace tessak::platform::afx {
@@ -118,8 +134,9 @@ protected:                                                                      
     { 0, 0, 0, AfxSig_end, nullptr }                                                               \
     }                                                                                              \
     ;                                                                                              \
-    static constexpr AFX_MSGMAP messageMap = {&ThisClass::_GetBaseMessageMap,                      \
-                                              &_messageEntries[0]};                                \
+    static constinit AFX_MSGMAP_CACHE _messageCache;                                               \
+    static constexpr AFX_MSGMAP messageMap = {&ThisClass::_GetBaseMessageMap, &_messageEntries[0], \
+                                              &_messageCache};                                     \
     return &messageMap;                                                                            \
     }
 
