@@ -1,10 +1,15 @@
 // A serial port read by the library's reader thread: every chunk comes to a window of the
 // calling thread with its arrival time and waits there for Python. Writing goes through a
-// handle of the module's own on the same line.
+// descriptor of the module's own on the same line, opened before the library opens the port
+// (the library then takes the line for itself alone).
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <pybind11/stl.h>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "Bindings.h"
 #include "Failures.h"
@@ -46,12 +51,12 @@ public:
 
 private:
     void OnChunk(const char* bytes, int count);
-    HANDLE Writer();
 
     std::string path_;
     MessageWindow window_;
     SerialPort port_;
-    HANDLE writer_ = nullptr;
+    int writer_ = -1;
+    int writerError_ = 0;
     bool open_ = false;
     std::deque<Chunk> chunks_;
     std::size_t dropped_ = 0;
@@ -62,6 +67,8 @@ Port::Port(std::string path, int baud, int bufferSize)
           if (message == kChunkMessage)
               OnChunk(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
       }) {
+    writer_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    writerError_ = writer_ < 0 ? errno : 0;
     std::string failure;
     {
         // The library reports on standard output; its words become the exception's.
@@ -94,32 +101,24 @@ py::object Port::Next(double timeout) {
     return py::make_tuple(chunk.time, py::bytes(chunk.bytes));
 }
 
-HANDLE Port::Writer() {
-    if (writer_) return writer_;
-    const HANDLE handle =
-        CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        throw DeviceFailure("cannot open " + path_ + " for writing (error " +
-                            std::to_string(GetLastError()) + ")");
-    return writer_ = handle;
-}
-
 void Port::Write(const py::bytes& data) {
     if (!open_) throw DeviceFailure("the port is closed");
+    if (writer_ < 0)
+        throw DeviceFailure("cannot write to " + path_ + ": " + std::strerror(writerError_));
     const std::string bytes = data;
-    const HANDLE handle = Writer();
     std::size_t done = 0;
-    py::gil_scoped_release unlocked;
-    while (done < bytes.size()) {
-        DWORD wrote = 0;
-        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!WriteFile(handle, bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) {
-            py::gil_scoped_acquire locked;
-            throw DeviceFailure("writing to " + path_ + " failed (error " +
-                                std::to_string(GetLastError()) + ")");
+    int error = 0;
+    {
+        py::gil_scoped_release unlocked;
+        while (done < bytes.size() && error == 0) {
+            const ssize_t wrote = ::write(writer_, bytes.data() + done, bytes.size() - done);
+            if (wrote > 0)
+                done += static_cast<std::size_t>(wrote);
+            else if (errno != EINTR)
+                error = errno;
         }
-        done += wrote;
     }
+    if (error) throw DeviceFailure("writing to " + path_ + " failed: " + std::strerror(error));
 }
 
 void Port::Close() {
@@ -131,8 +130,8 @@ void Port::Close() {
         py::gil_scoped_release unlocked;
         port_.Close();
     }
-    if (writer_) CloseHandle(writer_);
-    writer_ = nullptr;
+    if (writer_ >= 0) ::close(writer_);
+    writer_ = -1;
 }
 
 py::list ListPorts() {

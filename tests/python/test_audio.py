@@ -1,0 +1,94 @@
+"""Recording, playback and the device list, over virtual devices, against the C++ library."""
+
+import _thread
+import os
+import subprocess
+import threading
+
+import numpy as np
+import pytest
+
+import tessak
+
+
+@pytest.mark.parametrize("block", [160, 333])
+def test_blocks_and_recording_are_the_samples_the_library_sends(virtual_audio, reference,
+                                                                tmp_path, block):
+    signal = virtual_audio.test_signal(8000, 1.0)
+    (tmp_path / "in.s16").write_bytes(signal.tobytes())
+    count = 4000
+    reference("audio", tmp_path / "in.s16", block, count, tmp_path / "out.f32")
+    expected = np.fromfile(tmp_path / "out.f32", dtype=np.float32)
+
+    device = virtual_audio.input("speaker of the test signal", samples=signal, pacing="immediate")
+    with tessak.Stream(rate=8000) as stream:
+        blocks = []
+        for samples in stream.blocks(block):
+            assert samples.dtype == np.float32 and samples.shape == (block,)
+            blocks.append(samples)
+            if sum(map(len, blocks)) >= count:
+                stream.stop()
+        assert stream.device == device.name
+        assert stream.messages[-1] == "succeeded."
+    np.testing.assert_array_equal(np.concatenate(blocks)[:count], expected)
+
+    virtual_audio.remove(device)
+    virtual_audio.input("again", samples=signal, pacing="immediate")
+    np.testing.assert_array_equal(tessak.record(count / 8000, rate=8000), expected)
+
+
+def test_blocks_come_with_rising_arrival_times(virtual_audio):
+    virtual_audio.input("tone", tone=(440, 0.5), pacing="immediate")
+    with tessak.Stream(rate=16000) as stream:
+        times = [stream.read(320).time for _ in range(5)]
+    assert times == sorted(times)
+
+
+def test_play_gives_the_device_the_saturated_samples(virtual_audio):
+    speaker = virtual_audio.output("speaker", pacing="immediate")
+    samples = np.array([0.0, 0.5, -0.5, 0.99999, 1.0, 2.0, -1.0, -3.0, np.nan, 1e-6], np.float32)
+    tessak.play(samples, 8000)
+    assert tessak.wait(timeout=30)
+    played = speaker.played()
+    np.testing.assert_array_equal(
+        played, [0, 16384, -16384, 32767, 32767, 32767, -32768, -32768, 0, 0])
+
+
+@pytest.mark.parametrize("setup, text", [
+    (lambda v: None, "No audio device was found"),
+    (lambda v: v.input("busy").fail("open", "allocated"), "already in use"),
+    (lambda v: v.input("narrow", rates=[16000]), "format"),
+])
+def test_failures_raise_the_library_words(virtual_audio, setup, text):
+    setup(virtual_audio)
+    with pytest.raises(tessak.DeviceError, match=text):
+        tessak.record(0.1, rate=8000)
+
+
+def test_a_device_asked_for_by_name_is_never_silently_another(virtual_audio):
+    virtual_audio.input("first", tone=(440, 0.5), pacing="immediate")
+    with pytest.raises(tessak.DeviceError, match="'second' was asked for"):
+        tessak.record(0.1, device="second")
+
+
+def test_the_device_list_reads_as_the_scope_lists_it():
+    scope = os.environ.get("TESSAK_SCOPE")
+    if not scope:
+        pytest.skip("the scope example is not built")
+    listed = subprocess.run([scope, "--list-devices"], capture_output=True, text=True,
+                            check=True, timeout=60).stdout
+    assert str(tessak.devices()) == listed.rstrip("\n")
+
+
+def test_ctrl_c_ends_a_wait_for_a_block_that_never_comes(virtual_audio):
+    virtual_audio.input("mute", samples=[], pacing="immediate")
+    go = threading.Event()
+    interrupter = threading.Thread(target=lambda: go.wait() and _thread.interrupt_main())
+    interrupter.start()
+    with tessak.Stream() as stream:
+        stream.start(160)
+        # Were the GIL held, or the signal not looked at, while it waits, the wait would not end.
+        with pytest.raises(KeyboardInterrupt):
+            go.set()
+            stream.read(timeout=None)
+    interrupter.join()

@@ -1,0 +1,62 @@
+"""Serial ports over pseudo-terminals: chunks and lines with their times, writing, failures."""
+
+import os
+import tty
+
+import pytest
+
+import tessak
+
+
+@pytest.fixture
+def pty():
+    """(master descriptor, path of the terminal the port opens)."""
+    master, slave = os.openpty()
+    tty.setraw(master)
+    path = os.ttyname(slave)
+    yield master, path
+    os.close(slave)
+    os.close(master)
+
+
+def test_chunks_carry_every_byte_and_lines_split_them(pty):
+    master, path = pty
+    sent = b"t=1 v=0.5\r\nt=2 v=\x000.7\nt=3 v=0.9\npartial"
+    with tessak.SerialPort(path, 115200) as port:
+        os.write(master, sent)
+        received = b""
+        while len(received) < len(sent):
+            chunk = port.read_chunk(timeout=30)
+            assert chunk is not None
+            received += chunk.data
+        assert received == sent
+    with tessak.SerialPort(path, 9600) as port:
+        os.write(master, sent)
+        lines = [line for _, line in zip(range(3), port.lines(timeout=30))]
+    assert [line.text for line in lines] == ["t=1 v=0.5", "t=2 v=\x000.7", "t=3 v=0.9"]
+    assert [line.time for line in lines] == sorted(line.time for line in lines)
+
+
+def test_write_reaches_the_other_end(pty):
+    master, path = pty
+    with tessak.SerialPort(path, 9600) as port:
+        port.write("hello\n")
+        port.write(b"\x00\xff")
+    received = b""
+    while len(received) < 8:
+        received += os.read(master, 64)
+    assert received == b"hello\n\x00\xff"
+
+
+@pytest.mark.parametrize("path, text", [
+    ("/dev/tessak-no-such-port", r"Failed to open port: \(2\)"),
+    ("/etc/hostname", r"Failed to open port: \(1\).*not a serial line"),
+])
+def test_failures_raise_the_library_words(path, text):
+    with pytest.raises(tessak.DeviceError, match=text):
+        tessak.SerialPort(path)
+
+
+def test_the_port_list_describes_each_port():
+    for port in tessak.serial_ports():
+        assert port["path"].startswith("/dev/")
