@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -83,19 +84,14 @@ struct Found {
 class FaceRegistry {
 public:
     static constexpr std::size_t kMostRequests = 64;
+    static constexpr std::size_t kRecentFaces = 16;
 
     std::shared_ptr<const FontFace> Find(const FontRequest& request) {
         std::lock_guard lock(mutex_);
-        for (const auto& [asked, key] : byRequest_)
-            if (asked == request)
-                if (auto face = faces_.Live(key)) return face;
-        // Requests can come from resources in any number; past a bound the list of answers
-        // starts afresh. Faces stay shared all the same: they are found by file and size.
-        if (byRequest_.size() >= kMostRequests) byRequest_.clear();
-        auto found = Resolve(request);
-        if (!found) return nullptr;
-        byRequest_.emplace_back(request, found->key);
-        return found->face;
+        auto face = Known(request);
+        if (!face) face = Resolve(request);
+        if (face) KeepRecent(face);
+        return face;
     }
 
     // The library is unloading: fontconfig's configuration goes with it, and later requests
@@ -108,6 +104,30 @@ public:
     }
 
 private:
+    std::shared_ptr<const FontFace> Known(const FontRequest& request) {
+        for (const auto& [asked, key] : byRequest_)
+            if (asked == request) return faces_.Live(key);
+        return nullptr;
+    }
+
+    // Requests can come from resources in any number; past a bound the list of answers starts
+    // afresh. Faces stay shared all the same: they are found by file and size.
+    std::shared_ptr<const FontFace> Resolve(const FontRequest& request) {
+        auto found = MatchAndOpen(request);
+        if (!found) return nullptr;
+        if (byRequest_.size() >= kMostRequests) byRequest_.clear();
+        byRequest_.emplace_back(request, found->key);
+        return found->face;
+    }
+
+    // The faces used last stay a while, so that text measured or drawn now and then (a dialog's
+    // base units, a caption) does not load its face each time anew.
+    void KeepRecent(const std::shared_ptr<const FontFace>& face) {
+        std::erase(recent_, face);
+        if (recent_.size() >= kRecentFaces) recent_.pop_back();
+        recent_.push_front(face);
+    }
+
     FcConfig* Config() {
         // A configuration of our own, not fontconfig's global one, so that it can be destroyed
         // and nothing of it is left at exit.
@@ -115,7 +135,7 @@ private:
         return config_;
     }
 
-    std::optional<Found> Resolve(const FontRequest& request) {
+    std::optional<Found> MatchAndOpen(const FontRequest& request) {
         FcConfig* config = Config();
         if (!config) return std::nullopt;
         for (const std::string& family : FamiliesFor(request))
@@ -143,6 +163,7 @@ private:
     // A short list: a program asks for a handful of fonts, and most calls find theirs first.
     std::vector<std::pair<FontRequest, FaceKey>> byRequest_;
     SharedByKey<FaceKey, FontFace> faces_;
+    std::deque<std::shared_ptr<const FontFace>> recent_;
 };
 
 FaceRegistry& Registry() {

@@ -1,5 +1,6 @@
 #include "drawing/Fonts.h"
 
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -95,11 +96,21 @@ FontTable& Fonts() {
     return *table;
 }
 
-// The object's font and, once asked, its face (stock fonts find theirs on first use).
+// A stock font finds its face on first use and keeps it: stock objects are never deleted.
+std::shared_ptr<const FontFace> StockFace(int index, const LOGFONTA& font) {
+    static std::mutex mutex;
+    static auto* faces = new std::array<std::shared_ptr<const FontFace>, kStockObjectCount>;
+    std::lock_guard lock(mutex);
+    auto& face = (*faces)[static_cast<std::size_t>(index)];
+    if (!face) face = FaceFor(RequestOf(font));
+    return face;
+}
+
+// The object's font and its face.
 std::optional<FontObject> Lookup(HGDIOBJ object) {
     if (const auto index = StockIndexOf(object)) {
         const LOGFONTA font = *StockLogFont(*index);
-        return FontObject{font, FaceFor(RequestOf(font))};
+        return FontObject{font, StockFace(*index, font)};
     }
     return Fonts().Find(object);
 }
