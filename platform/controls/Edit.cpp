@@ -6,6 +6,7 @@
 // by the user or by WM_SETTEXT and EM_REPLACESEL tells the parent EN_CHANGE.
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "controls/ControlClasses.h"
 #include "controls/ControlPaint.h"
@@ -13,14 +14,23 @@
 #include "controls/ControlText.h"
 #include "controls/EditText.h"
 #include "controls/ScrollBars.h"
+#include "windows/WindowText.h"
 
 namespace tessak::platform {
 namespace {
 
 constexpr int kMargin = 2;
 
+// The width of the widest line, kept as text is added so that a paint need not measure every
+// line; measured again after text is taken away or the font changes.
+struct WidestLine {
+    std::optional<int> width;
+    HGDIOBJ font = nullptr;
+};
+
 struct EditState {
     EditText text;
+    mutable WidestLine widest;
     int scrollX = 0;
     std::size_t topLine = 0;
     bool focused = false;
@@ -81,11 +91,32 @@ std::size_t NearestInLine(HDC dc, HWND edit, const EditText& text, std::size_t l
     return text.LineStart(line) + best;
 }
 
-int WidestLine(HDC dc, HWND edit, const EditText& text) {
-    int widest = 0;
-    for (const std::string_view line : text.Lines())
-        widest = std::max(widest, TextWidth(dc, edit, line));
-    return widest;
+HGDIOBJ FontOf(HWND edit) {
+    return reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0));
+}
+
+int WidestOf(HDC dc, HWND edit, const EditState& state) {
+    const HGDIOBJ font = FontOf(edit);
+    if (!state.widest.width || state.widest.font != font) {
+        int widest = 0;
+        for (const std::string_view line : state.text.Lines())
+            widest = std::max(widest, TextWidth(dc, edit, line));
+        state.widest = WidestLine{widest, font};
+    }
+    return *state.widest.width;
+}
+
+// Text added only widens the lines it went into; text taken away may narrow any of them.
+void Widen(HDC dc, HWND edit, const EditState& state, const TextChange& change) {
+    if (!state.widest.width) return;
+    if (change.removed > 0) {
+        state.widest.width.reset();
+        return;
+    }
+    const EditText& text = state.text;
+    for (std::size_t line = text.LineOf(change.start);
+         line <= text.LineOf(change.start + change.inserted); ++line)
+        state.widest.width = std::max(*state.widest.width, TextWidth(dc, edit, text.Line(line)));
 }
 
 ScrollRange VerticalRange(HDC dc, HWND edit, const EditState& state) {
@@ -94,7 +125,7 @@ ScrollRange VerticalRange(HDC dc, HWND edit, const EditState& state) {
 }
 
 ScrollRange HorizontalRange(HDC dc, HWND edit, const EditState& state) {
-    return ScrollRange{WidestLine(dc, edit, state.text), Width(TextArea(edit)), state.scrollX};
+    return ScrollRange{WidestOf(dc, edit, state), Width(TextArea(edit)), state.scrollX};
 }
 
 // Scrolls so that the caret's line and column are in view.
@@ -114,10 +145,22 @@ void Store(HWND edit, const EditState& state) {
     DefWindowProcA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.text.Text().c_str()));
 }
 
+// The caret shown and the control drawn again after a move or a change.
 void Changed(HWND edit, EditState& state) {
     const MeasuringContext dc(edit);
     ShowCaret(dc.Get(), edit, state);
     InvalidateRect(edit, nullptr, FALSE);
+}
+
+// A change of the text: the stored text and the widest line follow it, then the caret.
+void Changed(HWND edit, EditState& state, const TextChange& change) {
+    ReplaceStoredText(edit, change.start, change.removed,
+                      std::string_view(state.text.Text()).substr(change.start, change.inserted));
+    {
+        const MeasuringContext dc(edit);
+        Widen(dc.Get(), edit, state, change);
+    }
+    Changed(edit, state);
 }
 
 // ---- Painting ----
@@ -188,22 +231,30 @@ void Paint(HWND edit, const EditState& state) {
 // ---- Editing ----
 
 // A single line without ES_AUTOHSCROLL takes no more than it can show.
+bool MustFit(HWND edit, const EditText& text) {
+    return !text.MultiLine() && !(StyleOf(edit) & ES_AUTOHSCROLL);
+}
+
 bool Fits(HWND edit, const EditText& text) {
-    if (text.MultiLine() || (StyleOf(edit) & ES_AUTOHSCROLL)) return true;
     const MeasuringContext dc(edit);
     return TextWidth(dc.Get(), edit, text.Text()) <= Width(TextArea(edit));
 }
 
-// The user's edit, kept when it fits; the parent hears EN_CHANGE.
+// The user's edit, kept when it fits; the parent hears EN_CHANGE. Only a text no wider than
+// the control is copied, to go back to.
 template <class Edit>
 void UserEdit(HWND edit, EditState& state, Edit change) {
     if (IsReadOnly(edit)) return;
-    EditText candidate = state.text;
-    if (!change(candidate) || !Fits(edit, candidate)) return;
-    state.text = std::move(candidate);
+    std::optional<EditText> before;
+    if (MustFit(edit, state.text)) before = state.text;
+    const std::optional<TextChange> changed = change(state.text);
+    if (!changed) return;
+    if (before && !Fits(edit, state.text)) {
+        state.text = std::move(*before);
+        return;
+    }
     state.modified = true;
-    Store(edit, state);
-    Changed(edit, state);
+    Changed(edit, state, *changed);
     Notify(edit, EN_CHANGE);
 }
 
@@ -328,6 +379,7 @@ void OnCreate(HWND edit, EditState& state, LPARAM lParam) {
 
 LRESULT SetText(HWND edit, EditState& state, LPARAM lParam) {
     state.text.SetText(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
+    state.widest = WidestLine{};
     state.scrollX = 0;
     state.topLine = 0;
     state.modified = false;
@@ -370,9 +422,9 @@ LRESULT SetSelection(HWND edit, EditState& state, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT ReplaceSelection(HWND edit, EditState& state, LPARAM lParam) {
-    if (state.text.ReplaceSelection(lParam ? reinterpret_cast<LPCSTR>(lParam) : "")) {
-        Store(edit, state);
-        Changed(edit, state);
+    if (const auto change =
+            state.text.ReplaceSelection(lParam ? reinterpret_cast<LPCSTR>(lParam) : "")) {
+        Changed(edit, state, *change);
         Notify(edit, EN_CHANGE);
     }
     return 0;
@@ -422,7 +474,7 @@ LRESULT LineScroll(HWND edit, EditState& state, WPARAM characters, LPARAM lines)
     const long long columns = static_cast<int>(static_cast<INT_PTR>(characters));
     state.scrollX = static_cast<int>(
         std::clamp<long long>(state.scrollX + columns * columnWidth, 0,
-                              std::max(WidestLine(dc.Get(), edit, state.text), state.scrollX)));
+                              std::max(WidestOf(dc.Get(), edit, state), state.scrollX)));
     InvalidateRect(edit, nullptr, FALSE);
     return TRUE;
 }

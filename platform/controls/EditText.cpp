@@ -8,6 +8,8 @@ void EditText::SetText(std::string_view text) {
     if (!multiLine_) text = text.substr(0, text.find_first_of("\r\n"));
     text_.assign(text);
     caret_ = anchor_ = 0;
+    starts_.assign(1, 0);
+    Reindex(TextChange{0, 0, text_.size()});
 }
 
 std::pair<std::size_t, std::size_t> EditText::Selection() const {
@@ -44,21 +46,38 @@ std::string EditText::Admitted(std::string_view insert) const {
     return admitted;
 }
 
-bool EditText::ReplaceSelection(std::string_view insert) {
+std::optional<TextChange> EditText::ReplaceSelection(std::string_view insert) {
     const std::string admitted = Admitted(insert);
     const auto [start, end] = Selection();
-    if (admitted.empty() && start == end) return false;
-    text_.replace(start, end - start, admitted);
+    if (admitted.empty() && start == end) return std::nullopt;
+    const TextChange change{start, end - start, admitted.size()};
+    text_.replace(start, change.removed, admitted);
+    Reindex(change);
     caret_ = anchor_ = start + admitted.size();
-    return true;
+    return change;
 }
 
-bool EditText::DeleteBackward() {
+// The starts of the lines that began inside the removed bytes go, those of the lines after move
+// by the difference, and each "\n" inserted starts a line.
+void EditText::Reindex(const TextChange& change) {
+    const auto first = std::upper_bound(starts_.begin(), starts_.end(), change.start);
+    const auto last = std::upper_bound(first, starts_.end(), change.start + change.removed);
+    for (auto after = last; after != starts_.end(); ++after)
+        *after = *after - change.removed + change.inserted;
+    std::vector<std::size_t> added;
+    const std::string_view inserted = std::string_view(text_).substr(change.start, change.inserted);
+    for (std::size_t at = inserted.find('\n'); at != std::string_view::npos;
+         at = inserted.find('\n', at + 1))
+        added.push_back(change.start + at + 1);
+    starts_.insert(starts_.erase(first, last), added.begin(), added.end());
+}
+
+std::optional<TextChange> EditText::DeleteBackward() {
     if (!HasSelection()) anchor_ = Before(caret_);
     return ReplaceSelection({});
 }
 
-bool EditText::DeleteForward() {
+std::optional<TextChange> EditText::DeleteForward() {
     if (!HasSelection()) anchor_ = After(caret_);
     return ReplaceSelection({});
 }
@@ -80,45 +99,35 @@ std::size_t EditText::After(std::size_t position) const {
 }
 
 std::size_t EditText::LineCount() const {
-    return static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1;
+    return starts_.size();
 }
 
 std::size_t EditText::LineOf(std::size_t position) const {
     position = std::min(position, text_.size());
-    return static_cast<std::size_t>(
-        std::count(text_.begin(), text_.begin() + static_cast<long>(position), '\n'));
+    return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) -
+                                    starts_.begin()) -
+           1;
 }
 
 std::size_t EditText::LineStart(std::size_t line) const {
-    std::size_t start = 0;
-    for (std::size_t n = 0; n < line; ++n) {
-        const std::size_t end = text_.find('\n', start);
-        if (end == std::string::npos) return text_.size();
-        start = end + 1;
-    }
-    return start;
+    return line < starts_.size() ? starts_[line] : text_.size();
 }
 
+// Up to the next line's start, less its line end ("\r\n" or a lone "\n").
 std::string_view EditText::Line(std::size_t line) const {
     const std::size_t start = LineStart(line);
-    std::size_t end = std::min(text_.find('\n', start), text_.size());
-    if (end > start && text_[end - 1] == '\r' && end < text_.size()) --end;
+    if (line + 1 >= starts_.size()) return std::string_view(text_).substr(start);
+    std::size_t end = starts_[line + 1] - 1;
+    if (end > start && text_[end - 1] == '\r') --end;
     return std::string_view(text_).substr(start, end - start);
 }
 
 std::vector<std::string_view> EditText::Lines() const {
     std::vector<std::string_view> lines;
-    const std::string_view text(text_);
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
-        const bool crlf = end > start && text[end - 1] == '\r';
-        lines.push_back(text.substr(start, end - start - (crlf ? 1 : 0)));
-        start = end + 1;
-    }
+    lines.reserve(starts_.size());
+    for (std::size_t line = 0; line < starts_.size(); ++line)
+        lines.push_back(Line(line));
+    return lines;
 }
 
 } // namespace tessak::platform

@@ -1,9 +1,12 @@
 // The text of an edit control, its caret and its selection, without any drawing: positions are
 // byte offsets into the text. In a multi-line edit control lines end with "\r\n" (a lone "\n"
-// ends one too); the caret never stands inside a line end.
+// ends one too); the caret never stands inside a line end. An index of the lines' starts is kept
+// as the text changes, so that a change costs what it changes (and the lines after it), never
+// a walk through the whole text.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,9 +14,16 @@
 
 namespace tessak::platform {
 
+// What an edit did to the text: `removed` bytes at `start` gave way to `inserted` ones.
+struct TextChange {
+    std::size_t start = 0;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+};
+
 class EditText {
 public:
-    explicit EditText(bool multiLine = false) : multiLine_(multiLine) {}
+    explicit EditText(bool multiLine = false) : multiLine_(multiLine), starts_{0} {}
     bool MultiLine() const { return multiLine_; }
 
     const std::string& Text() const { return text_; }
@@ -32,11 +42,11 @@ public:
     void MoveTo(std::size_t position, bool extend);
 
     // Replaces the selection with `insert` (no line ends kept in a single-line control), within
-    // the limit: what does not fit is left out. False when nothing changed.
-    bool ReplaceSelection(std::string_view insert);
+    // the limit: what does not fit is left out. None when nothing changed.
+    std::optional<TextChange> ReplaceSelection(std::string_view insert);
     // The selection, or else the character before (after) the caret.
-    bool DeleteBackward();
-    bool DeleteForward();
+    std::optional<TextChange> DeleteBackward();
+    std::optional<TextChange> DeleteForward();
 
     std::size_t Limit() const { return limit_; }
     void SetLimit(std::size_t limit);
@@ -56,9 +66,11 @@ public:
 private:
     std::size_t Clamp(std::size_t position) const;
     std::string Admitted(std::string_view insert) const;
+    void Reindex(const TextChange& change);
 
     bool multiLine_;
     std::string text_;
+    std::vector<std::size_t> starts_; // of every line, the first at 0
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
     std::size_t limit_ = 30000;

@@ -9,18 +9,35 @@
 
 namespace tessak::platform {
 
-LRESULT StoreText(HWND handle, LPCSTR text) {
+namespace {
+
+// Changes the stored caption of the window, if it is still there, and tells the display.
+template <class Change>
+LRESULT ChangeStoredText(HWND handle, Change change) {
     const bool stored = Guarded(false, [&] {
         WindowTable& table = Windows();
         std::lock_guard lock(table.Mutex());
         Window* window = table.Find(handle);
         if (!window) return false;
-        window->text = text ? text : "";
+        change(window->text);
         return true;
     });
     if (!stored) return FALSE;
     NotifyCaptioned(handle);
     return TRUE;
+}
+
+} // namespace
+
+LRESULT StoreText(HWND handle, LPCSTR text) {
+    return ChangeStoredText(handle, [&](std::string& stored) { stored = text ? text : ""; });
+}
+
+LRESULT ReplaceStoredText(HWND handle, std::size_t start, std::size_t removed,
+                          std::string_view insert) {
+    return ChangeStoredText(handle, [&](std::string& stored) {
+        stored.replace(std::min(start, stored.size()), removed, insert);
+    });
 }
 
 LRESULT CopyStoredText(HWND handle, LPSTR buffer, WPARAM size) {

@@ -1,6 +1,7 @@
 // The caption DefWindowProcA keeps for each window.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "tessak/platform/winuser.h"
@@ -10,6 +11,10 @@ namespace tessak::platform {
 // Replaces the stored caption (null means empty) and tells the display back end; FALSE when the
 // window is gone or the caption cannot be stored (ERROR_NOT_ENOUGH_MEMORY).
 LRESULT StoreText(HWND window, LPCSTR text);
+// Replaces `removed` bytes at `start` of the stored caption with `insert`, as StoreText would
+// store the whole: a control that keeps a long text changes what it changed, and no more.
+LRESULT ReplaceStoredText(HWND window, std::size_t start, std::size_t removed,
+                          std::string_view insert);
 // Copy as much of the stored caption as fits with its NUL into a buffer of `size` bytes, or give
 // its length, without allocating; 0 when the window is gone.
 LRESULT CopyStoredText(HWND window, LPSTR buffer, WPARAM size);

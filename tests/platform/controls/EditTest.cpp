@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <string>
+#include <thread>
 
 #include "ControlsFixture.h"
 
@@ -14,6 +15,23 @@ DWORD Selection(HWND edit) {
     DWORD start = 0, end = 0;
     SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
+}
+
+// The text as a thread that does not own the control reads it: the window's stored copy.
+std::string TextFromAnotherThread(HWND edit) {
+    std::string text(static_cast<std::size_t>(SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0)) + 1,
+                     '\0');
+    std::thread reader([&] {
+        text.resize(static_cast<std::size_t>(
+            GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+    });
+    reader.join();
+    return text;
+}
+
+void ReplaceSelection(HWND edit, WPARAM start, LPARAM end, const std::string& text) {
+    SendMessageA(edit, EM_SETSEL, start, end);
+    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 TEST(Edit, TypedDigitsAreReadBackAsANumberAndEachChangeIsTold) {
@@ -112,6 +130,38 @@ TEST(Edit, AMultiLineBoxFollowsItsCaretAndScrollsWithItsBar) {
     EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), bottom - 1);
     SendMessageA(edit, WM_VSCROLL, SB_TOP, 0);
     EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// A log appended line by line, then a line taken out of its middle: the text (as other threads
+// read it too), its lines, the caret and the view follow every change.
+TEST(Edit, ALogKeepsItsTextLinesCaretAndViewThroughAppendsAndAnEditInTheMiddle) {
+    ControlParent parent;
+    HWND edit = parent.Add("EDIT", "", WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
+                           {10, 10, 200, 60}, 9);
+    std::string expected;
+    for (int i = 0; i < 50; ++i) {
+        const std::string line = "line " + std::to_string(i) + "\r\n";
+        ReplaceSelection(edit, expected.size(), static_cast<LPARAM>(expected.size()), line);
+        expected += line;
+        ASSERT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), i + 2);
+    }
+    EXPECT_EQ(TextFromAnotherThread(edit), expected);
+    EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, 50, 0), static_cast<LRESULT>(expected.size()));
+    EXPECT_EQ(SendMessageA(edit, EM_LINELENGTH, expected.size() - 3, 0), 7) << "line 49";
+    EXPECT_EQ(Selection(edit), MAKELONG(expected.size(), expected.size()));
+    EXPECT_GT(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 45) << "the caret is in view";
+    Pump(parent.Window());
+
+    const auto start = SendMessageA(edit, EM_LINEINDEX, 10, 0);
+    const auto next = SendMessageA(edit, EM_LINEINDEX, 11, 0);
+    ReplaceSelection(edit, static_cast<WPARAM>(start), next, "");
+    expected.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(next - start));
+    EXPECT_EQ(TextFromAnotherThread(edit), expected);
+    EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 50);
+    EXPECT_EQ(SendMessageA(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(start), 0), 10);
+    EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, 49, 0), static_cast<LRESULT>(expected.size()));
+    EXPECT_LE(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 10) << "the caret is in view";
+    Pump(parent.Window());
 }
 
 // Scrolled by more lines and columns than an int holds, the view stops at the text's ends.

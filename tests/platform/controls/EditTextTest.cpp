@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <string>
 
 #include "controls/EditText.h"
 
@@ -21,17 +24,17 @@ struct EditCase {
 TEST(EditText, EditsReplaceTheSelectionAndKeepLineEndsWhole) {
     const EditCase cases[] = {
         {"typing replaces the selection", false, "12345", 1, 4,
-         [](EditText& t) { return t.ReplaceSelection("x"); }, "1x5", 2},
+         [](EditText& t) { return t.ReplaceSelection("x").has_value(); }, "1x5", 2},
         {"a single line drops line ends", false, "ab", 2, 2,
-         [](EditText& t) { return t.ReplaceSelection("c\r\nd"); }, "abcd", 4},
+         [](EditText& t) { return t.ReplaceSelection("c\r\nd").has_value(); }, "abcd", 4},
         {"backspace takes a line end as one", true, "a\r\nb", 3, 3,
-         [](EditText& t) { return t.DeleteBackward(); }, "ab", 1},
+         [](EditText& t) { return t.DeleteBackward().has_value(); }, "ab", 1},
         {"delete takes a line end as one", true, "a\r\nb", 1, 1,
-         [](EditText& t) { return t.DeleteForward(); }, "ab", 1},
+         [](EditText& t) { return t.DeleteForward().has_value(); }, "ab", 1},
         {"backspace at the start changes nothing", false, "ab", 0, 0,
          [](EditText& t) { return !t.DeleteBackward(); }, "ab", 0},
         {"delete with a selection takes the selection", false, "abcd", 3, 1,
-         [](EditText& t) { return t.DeleteForward(); }, "ad", 1},
+         [](EditText& t) { return t.DeleteForward().has_value(); }, "ad", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +91,44 @@ TEST(EditText, AllLinesAtOnceAreEachLine) {
         ASSERT_EQ(lines.size(), text.LineCount());
         for (std::size_t i = 0; i < lines.size(); ++i)
             EXPECT_EQ(lines[i], text.Line(i));
+    }
+}
+
+// The lines as a scan of the whole text finds them, to hold the kept index against.
+struct ScannedLines {
+    explicit ScannedLines(const std::string& text) {
+        for (std::size_t at = 0; at < text.size(); ++at)
+            if (text[at] == '\n') starts.push_back(at + 1);
+    }
+    std::size_t LineOf(std::size_t position) const {
+        return static_cast<std::size_t>(std::count_if(
+            starts.begin() + 1, starts.end(), [&](std::size_t s) { return s <= position; }));
+    }
+    std::vector<std::size_t> starts{0};
+};
+
+// Edits anywhere (appends, insertions with line ends, deletions across line ends) keep every
+// line's start, content and number as a scan of the text gives them.
+TEST(EditText, TheLineIndexFollowsEveryEdit) {
+    const char* pieces[] = {"x", "ab", "\r\n", "\n", "one\r\ntwo", "\r\n\r\n", ""};
+    std::mt19937 random(7);
+    EditText text(true);
+    text.SetText("first\r\nsecond");
+    for (int step = 0; step < 400; ++step) {
+        const std::size_t size = text.Text().size();
+        const auto at = [&] { return std::uniform_int_distribution<std::size_t>(0, size)(random); };
+        const std::size_t anchor = step % 3 == 0 ? size : at();
+        const std::size_t caret = step % 3 == 0 ? size : step % 2 ? anchor : at();
+        text.Select(anchor, caret);
+        text.ReplaceSelection(pieces[random() % std::size(pieces)]);
+        if (step % 50 == 49) text.SetText(text.Text().substr(0, text.Text().size() / 2));
+
+        const ScannedLines scanned(text.Text());
+        ASSERT_EQ(text.LineCount(), scanned.starts.size()) << "step " << step;
+        for (std::size_t line = 0; line < scanned.starts.size(); ++line)
+            ASSERT_EQ(text.LineStart(line), scanned.starts[line]) << "step " << step;
+        for (std::size_t position = 0; position <= text.Text().size(); ++position)
+            ASSERT_EQ(text.LineOf(position), scanned.LineOf(position)) << "step " << step;
     }
 }
 
