@@ -97,7 +97,6 @@ int IntelImg::Iopen(int w, int h, int a, int b) {
     maxX = w - 1;
     minY = 0;
     maxY = h - 1;
-    UpdateAddressing();
     return 0;
 }
 
@@ -109,6 +108,5 @@ int IntelImg::Iclose() {
     width = height = 0;
     minX = minY = 0;
     maxX = maxY = -1;
-    UpdateAddressing();
     return 0;
 }

@@ -56,8 +56,6 @@ void IntelImg::Swap(IntelImg& other) noexcept {
     std::swap(origY, other.origY);
     std::swap(iplImage, other.iplImage);
     std::swap(pixels, other.pixels);
-    std::swap(originIndex, other.originIndex);
-    std::swap(stride, other.stride);
 }
 
 void IntelImg::CopyFrom(const IntelImg& other) {
@@ -67,7 +65,6 @@ void IntelImg::CopyFrom(const IntelImg& other) {
     maxX = other.maxX;
     minY = other.minY;
     maxY = other.maxY;
-    UpdateAddressing();
     if (width > 0 && height > 0) std::memcpy(pixels, other.pixels, std::size_t(width) * height * 3);
 }
 

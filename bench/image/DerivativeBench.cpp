@@ -1,12 +1,16 @@
-// A client's loop over the interior of a 640 x 480 image with each of the 24 derivative members,
-// storing every result into an array of the member's result type, against the same stencil
-// written on a raw pointer. An int store is the hard case: as far as the compiler knows it may
-// change any int the image holds.
+// A client's loop over the interior of an image with each of the 24 derivative members, storing
+// every result into an array of the member's result type, against the same stencil written on a
+// raw pointer, at 64 x 64, 640 x 480, 1920 x 1080 and 3840 x 2160. An int store is the hard case:
+// as far as the compiler knows it may change any int the image holds, so the member reloads the
+// geometry after each one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchImage.h"
@@ -14,34 +18,40 @@
 
 namespace {
 
-struct Fixture {
-    IntelImg image{kBenchWidth, kBenchHeight};
-    Fixture() { FillWithNoise(image); }
-};
+constexpr std::pair<int, int> kSizes[] = {{64, 64}, {640, 480}, {1920, 1080}, {3840, 2160}};
 
-const IntelImg& Image() {
-    static const Fixture fixture;
-    return fixture.image;
+// One image of noise per size, made on first use.
+const IntelImg& Image(const benchmark::State& state) {
+    static std::map<std::pair<int, int>, std::unique_ptr<IntelImg>> images;
+    auto& image = images[{int(state.range(0)), int(state.range(1))}];
+    if (!image) {
+        image = std::make_unique<IntelImg>(int(state.range(0)), int(state.range(1)));
+        FillWithNoise(*image);
+    }
+    return *image;
 }
 
 // One output array per result type for every loop, so that a member and its peer store to the
 // same addresses and meet the same aliasing between those stores and the image's loads (which
 // otherwise slows one loop of a pair and not the other, by where the allocator put its array).
 template <typename Result>
-Result* Output() {
-    static std::vector<Result> out(std::size_t(kBenchWidth) * kBenchHeight);
+Result* Output(const IntelImg& image) {
+    static std::vector<Result> out;
+    out.resize(std::size_t(image.Width()) * std::size_t(image.Height()));
     return out.data();
 }
 
-constexpr std::int64_t kInteriorPixels = std::int64_t(kBenchWidth - 2) * (kBenchHeight - 2);
+std::int64_t InteriorPixels(const IntelImg& image) {
+    return std::int64_t(image.Width() - 2) * (image.Height() - 2);
+}
 
 // The loop of the documentation: x and y from one past the region's first to one before its
 // last pixel, each result stored in turn.
 template <auto Member>
 void MemberLoop(benchmark::State& state) {
-    using Result = decltype((Image().*Member)(0, 0));
-    const IntelImg& image = Image();
-    Result* out = Output<Result>();
+    const IntelImg& image = Image(state);
+    using Result = decltype((image.*Member)(0, 0));
+    Result* out = Output<Result>(image);
     for (auto _ : state) {
         Result* o = out;
         for (int y = image.FirstY() + 1; y <= image.LastY() - 1; ++y)
@@ -50,7 +60,7 @@ void MemberLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kInteriorPixels);
+    state.SetItemsProcessed(state.iterations() * InteriorPixels(image));
 }
 
 // The stencils on a raw pointer `p` to the centre pixel's channel byte, rows `row` bytes apart.
@@ -106,11 +116,11 @@ struct Mag {
 template <typename Stencil, int Channel>
 void RawLoop(benchmark::State& state) {
     using Result = decltype(Stencil::At(nullptr, 0));
-    const IntelImg& image = Image();
+    const IntelImg& image = Image(state);
     const std::uint8_t* base = &image(image.OrigX(), image.OrigY()).r + Channel;
     const int w = image.Width(), h = image.Height();
     const std::ptrdiff_t row = std::ptrdiff_t(w) * 3;
-    Result* out = Output<Result>();
+    Result* out = Output<Result>(image);
     for (auto _ : state) {
         Result* o = out;
         for (int y = 1; y < h - 1; ++y)
@@ -119,12 +129,12 @@ void RawLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kInteriorPixels);
+    state.SetItemsProcessed(state.iterations() * InteriorPixels(image));
 }
 
 // The Laplacian summed in a local instead of stored.
 void BM_GLapSum_Member(benchmark::State& state) {
-    const IntelImg& image = Image();
+    const IntelImg& image = Image(state);
     for (auto _ : state) {
         int sum = 0;
         for (int y = image.FirstY() + 1; y <= image.LastY() - 1; ++y)
@@ -132,10 +142,10 @@ void BM_GLapSum_Member(benchmark::State& state) {
                 sum += std::abs(image.GLap(x, y));
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kInteriorPixels);
+    state.SetItemsProcessed(state.iterations() * InteriorPixels(image));
 }
 void BM_GLapSum_RawPointer(benchmark::State& state) {
-    const IntelImg& image = Image();
+    const IntelImg& image = Image(state);
     const std::uint8_t* base = &image(image.OrigX(), image.OrigY()).g;
     const int w = image.Width(), h = image.Height();
     const std::ptrdiff_t row = std::ptrdiff_t(w) * 3;
@@ -146,18 +156,37 @@ void BM_GLapSum_RawPointer(benchmark::State& state) {
                 sum += std::abs(Lap::At(base + (y * row + x * 3), row));
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kInteriorPixels);
+    state.SetItemsProcessed(state.iterations() * InteriorPixels(image));
 }
 
 constexpr double kAim = 1.2;
 
+std::string SizeSuffix(std::pair<int, int> size) {
+    std::string suffix = "/";
+    suffix += std::to_string(size.first);
+    suffix += '/';
+    suffix += std::to_string(size.second);
+    return suffix;
+}
+
+// A member and its peer at every size, each pair declared against the aim.
+void Pair(const std::string& member, benchmark::internal::Function* memberLoop,
+          benchmark::internal::Function* peerLoop) {
+    const std::string name = "BM_" + member + "_Member";
+    const std::string peer = "BM_" + member + "_RawPointer";
+    auto* a = benchmark::RegisterBenchmark(name.c_str(), memberLoop);
+    auto* b = benchmark::RegisterBenchmark(peer.c_str(), peerLoop);
+    for (const auto& size : kSizes) {
+        a->Args({size.first, size.second});
+        b->Args({size.first, size.second});
+        tessak::bench::Declare(name + SizeSuffix(size), "derivatives", peer + SizeSuffix(size),
+                               kAim, tessak::bench::Clock::Cpu);
+    }
+}
+
 template <auto Member, typename Stencil, int Channel>
 void Pair(const std::string& member) {
-    const std::string peer = "BM_" + member + "_RawPointer";
-    const std::string name = "BM_" + member + "_Member";
-    benchmark::RegisterBenchmark(name.c_str(), MemberLoop<Member>);
-    benchmark::RegisterBenchmark(peer.c_str(), RawLoop<Stencil, Channel>);
-    tessak::bench::Declare(name, "derivatives", peer, kAim, tessak::bench::Clock::Cpu);
+    Pair(member, MemberLoop<Member>, RawLoop<Stencil, Channel>);
 }
 
 template <int C, auto Dx_, auto Dy_, auto Dxx_, auto Dxy_, auto Dyy_, auto Lap_, auto Mag_,
@@ -181,10 +210,7 @@ const bool registered = [] {
         "G");
     Channel<2, &I::BDx, &I::BDy, &I::BDxx, &I::BDxy, &I::BDyy, &I::BLap, &I::BMag, &I::BMagSqr>(
         "B");
-    benchmark::RegisterBenchmark("BM_GLapSum_Member", BM_GLapSum_Member);
-    benchmark::RegisterBenchmark("BM_GLapSum_RawPointer", BM_GLapSum_RawPointer);
-    tessak::bench::Declare("BM_GLapSum_Member", "derivatives", "BM_GLapSum_RawPointer", kAim,
-                           tessak::bench::Clock::Cpu);
+    Pair("GLapSum", BM_GLapSum_Member, BM_GLapSum_RawPointer);
     return true;
 }();
 

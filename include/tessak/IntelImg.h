@@ -22,21 +22,6 @@
 
 TESSAK_EXPORT_BEGIN
 
-// One 32-bit signed field of an image. Its storage is an enumeration, a type of its own, so that
-// no store a client makes through an int* (or any other type but a character type) can change it
-// as far as the compiler knows: a client's loop over the image keeps the geometry in registers.
-// It reads and assigns as an int.
-class IntelImgField {
-public:
-    constexpr IntelImgField(int v = 0) : value(Stored(v)) {}
-    constexpr operator int() const { return static_cast<int>(value); }
-
-private:
-    enum class Stored : std::int32_t {};
-    Stored value;
-};
-static_assert(sizeof(IntelImgField) == 4);
-
 struct IntelRGBPixel {
     std::uint8_t r;
     std::uint8_t g;
@@ -132,16 +117,16 @@ protected:
     int Iallocate(int w, int h, int a, int b);
     int Ierror(const char* text) const;
 
-    // Derived classes read these; the geometry (size, origin, pixel buffer) changes only through
-    // Iopen, which keeps the addressing below current.
-    IntelImgField width;
-    IntelImgField height;
-    IntelImgField minX;
-    IntelImgField maxX;
-    IntelImgField minY;
-    IntelImgField maxY;
-    IntelImgField origX;
-    IntelImgField origY;
+    // The whole state of an image, in this order and nothing else (a derived class may read and
+    // change any of them: every address below is computed from them when it is used).
+    int width;
+    int height;
+    int minX;
+    int maxX;
+    int minY;
+    int maxY;
+    int origX;
+    int origY;
     IplImage* iplImage;
     std::uint8_t* pixels;
 
@@ -156,29 +141,14 @@ private:
     int IcheckValid(int x, int y) const;
     int IcheckAll(int x, int y) const;
 
-    // The pixel addressing in a form the compiler keeps in registers across a client's loop:
-    // the byte offset of logical (0, 0) from the pixel buffer and the row stride, both of types
-    // that no client store aliases, recomputed by UpdateAddressing whenever the size, the origin
-    // or the buffer changes. For every pixel inside the buffer,
-    //     originIndex + y * stride + x * 3 == ((y - OrigY()) * Width() + (x - OrigX())) * 3,
-    // computed in 64 bits, where it cannot overflow.
-    enum class ByteIndex : std::ptrdiff_t {};
-    ByteIndex originIndex{};
-    ByteIndex stride{};
-    void UpdateAddressing() {
-        const bool any = width > 0 && height > 0; // an empty image addresses nothing
-        stride = ByteIndex(any ? std::ptrdiff_t(width) * 3 : 0);
-        originIndex = ByteIndex(
-            any ? -(std::ptrdiff_t(origY) * std::ptrdiff_t(stride) + std::ptrdiff_t(origX) * 3)
-                : 0);
-    }
+    // The byte offset of logical (x, y) from the start of the pixel buffer, in 32-bit signed
+    // arithmetic, which cannot overflow for a pixel inside the buffer (the storage refuses sizes
+    // whose bytes do not fit an int).
+    int Offset(int x, int y) const { return ((y - origY) * width + (x - origX)) * 3; }
 
-    std::ptrdiff_t Offset(int x, int y) const {
-        return std::ptrdiff_t(originIndex) + y * std::ptrdiff_t(stride) + std::ptrdiff_t(x) * 3;
-    }
-
-    // V(dx, dy) of channel C around (x, y), widened to int.
-    // The neighbours lie one row (width * 3 bytes) and one pixel (3 bytes) away.
+    // V(dx, dy) of channel C around (x, y), widened to int. The members are read once, into
+    // the stencil, so a call's loads of the neighbours need nothing more from the object; the
+    // neighbours lie one row (width * 3 bytes) and one pixel (3 bytes) away.
     struct Stencil {
         const std::uint8_t* centre;
         std::ptrdiff_t row;
@@ -186,7 +156,7 @@ private:
     };
     template <int C>
     Stencil At(int x, int y) const {
-        return {pixels + Offset(x, y) + C, std::ptrdiff_t(stride)};
+        return {pixels + Offset(x, y) + C, std::ptrdiff_t(width) * 3};
     }
 
     template <int C>

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,9 +21,15 @@ std::ptrdiff_t ByteOf(const IntelImg& image, const std::uint8_t* byte) {
     return byte - IntelImgProbe::Pixels(image);
 }
 
-// The documented members come first, in their order: eight 32-bit integers, then the header
-// and the pixel buffer. What the image keeps beyond them for its own addressing follows.
+// The documented members and nothing else, in their order: eight ints, then the header and the
+// pixel buffer.
 struct LayoutProbe : IntelImg {
+    static_assert(std::is_same_v<decltype(width), int> && std::is_same_v<decltype(height), int> &&
+                  std::is_same_v<decltype(minX), int> && std::is_same_v<decltype(maxX), int> &&
+                  std::is_same_v<decltype(minY), int> && std::is_same_v<decltype(maxY), int> &&
+                  std::is_same_v<decltype(origX), int> && std::is_same_v<decltype(origY), int>);
+    static_assert(std::is_same_v<decltype(iplImage), IplImage*> &&
+                  std::is_same_v<decltype(pixels), std::uint8_t*>);
     std::vector<std::ptrdiff_t> Offsets() const {
         const auto at = [this](const void* member) {
             return static_cast<const char*>(member) - reinterpret_cast<const char*>(this);
@@ -30,10 +38,14 @@ struct LayoutProbe : IntelImg {
                 at(&maxY),  at(&origX),  at(&origY), at(&iplImage), at(&pixels)};
     }
 };
+static_assert(sizeof(int) != 4 || sizeof(void*) != 8 || sizeof(IntelImg) == 48);
+static_assert(sizeof(IntelImg) == 8 * sizeof(int) + 2 * sizeof(void*));
+static_assert(std::is_standard_layout_v<IntelImg> && !std::is_polymorphic_v<IntelImg>);
 
 TEST(IntelImg, HasTheDocumentedLayout) {
     EXPECT_EQ(sizeof(IntelRGBPixel), 3u);
-    const std::vector<std::ptrdiff_t> expected = {0, 4, 8, 12, 16, 20, 24, 28, 32, 40};
+    const std::ptrdiff_t p = sizeof(void*);
+    const std::vector<std::ptrdiff_t> expected = {0, 4, 8, 12, 16, 20, 24, 28, 32, 32 + p};
     EXPECT_EQ(LayoutProbe().Offsets(), expected);
 }
 
@@ -84,6 +96,37 @@ TEST(IntelImg, KeepsItsAddressingCurrentWheneverItsGeometryChanges) {
     ExpectAddressedAsDocumented(target, "FixedFilter");
     EXPECT_EQ(image.Iopen(-1, 3), -1);
     ExpectAddressedAsDocumented(image, "a refused Iopen");
+}
+
+// A client's class that works on the fields themselves: it pans the image by moving the origin,
+// hands a field to code that takes an int*, and prints the geometry.
+struct PannedImage : IntelImg {
+    using IntelImg::IntelImg;
+    void Pan(int dx, int dy) {
+        origX += dx;
+        origY += dy;
+    }
+    int* OriginY() { return &origY; }
+    std::string Geometry() const {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d x %d at (%d, %d)", width, height, origX, origY);
+        return text;
+    }
+};
+
+TEST(IntelImg, AddressesFromTheFieldsADerivedClassChanges) {
+    PannedImage image(5, 4);
+    const IntelImg& numbered = Numbered(5, 4, 0, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            image(x, y) = numbered(x, y);
+    image.Pan(10, 20);
+    EXPECT_EQ(image.Geometry(), "5 x 4 at (10, 20)");
+    EXPECT_EQ(ByteOf(image, &image(10, 20).r), 0);
+    ExpectAddressedAsDocumented(image, "origin moved by the derived class");
+    *image.OriginY() = -7;
+    EXPECT_EQ(image.FirstY(), -7);
+    ExpectAddressedAsDocumented(image, "origin written through an int*");
 }
 
 TEST(IntelImg, AddressesPixelsFromTheOrigin) {
