@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "frame/DeviceStatusBoard.h"
 #include "frame/FrameworkNew.h"
@@ -81,8 +81,15 @@ void VideoStream::Setup(HWND window, int message, int showFormatDialog) {
     currentCaptureObject = this;
     capSetCallbackOnError(m_captureWindow, VideoStreamErrorCallback);
     capSetCallbackOnVideoStream(m_captureWindow, VideoStreamFrameCallback);
+    ReplaceFrameBuffer();
+}
+
+// The new buffer is had before the old one goes, so that memory running out leaves the object
+// with the buffer it had, never with one already released.
+void VideoStream::ReplaceFrameBuffer() {
+    BYTE* fresh = tessak::NewArray<BYTE>(kFrameBufferBytes);
     delete[] m_frameBuffer;
-    m_frameBuffer = tessak::NewArray<BYTE>(kFrameBufferBytes);
+    m_frameBuffer = fresh;
 }
 
 // A format that reports fewer bytes than its header (or an absurd size) leaves the earlier
@@ -90,10 +97,10 @@ void VideoStream::Setup(HWND window, int message, int showFormatDialog) {
 void VideoStream::ReadVideoFormat() {
     const DWORD size = capGetVideoFormatSize(m_captureWindow);
     if (size < sizeof(BITMAPINFOHEADER) || size > kLargestFormatBlock) return;
-    std::vector<BYTE> block(size);
-    if (capGetVideoFormat(m_captureWindow, block.data(), size) < sizeof(BITMAPINFOHEADER)) return;
+    const std::unique_ptr<BYTE[]> block(tessak::NewArray<BYTE>(size));
+    if (capGetVideoFormat(m_captureWindow, block.get(), size) < sizeof(BITMAPINFOHEADER)) return;
     BITMAPINFOHEADER header;
-    std::memcpy(&header, block.data(), sizeof header);
+    std::memcpy(&header, block.get(), sizeof header);
     m_frameWidth = header.biWidth;
     m_frameHeight = header.biHeight;
     m_bitCount = header.biBitCount;

@@ -91,6 +91,7 @@ private:
     friend LRESULT CALLBACK VideoStreamFrameCallback(HWND window, LPVIDEOHDR header);
 
     void ReadVideoFormat();
+    void ReplaceFrameBuffer();
     int ConvertRgb(IntelImg& image) const;
     int ConvertI420(IntelImg& image) const;
 
