@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -132,6 +133,29 @@ void RawLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * InteriorPixels(image));
 }
 
+// The floor of a loop that stores ints: the same stencil with each centre addressed from the
+// image's documented int fields as they stand after the previous store, which as far as the
+// compiler knows may have changed them. Any code that addresses from those fields pays it.
+template <typename Stencil, int Channel>
+void FieldsLoop(benchmark::State& state) {
+    using Result = decltype(Stencil::At(nullptr, 0));
+    const IntelImg& image = Image(state);
+    const std::uint8_t* base = &image(image.OrigX(), image.OrigY()).r + Channel;
+    Result* out = Output<Result>(image);
+    for (auto _ : state) {
+        Result* o = out;
+        for (int y = image.FirstY() + 1; y <= image.LastY() - 1; ++y)
+            for (int x = image.FirstX() + 1; x <= image.LastX() - 1; ++x) {
+                const int w = image.Width();
+                const int at = ((y - image.OrigY()) * w + (x - image.OrigX())) * 3;
+                *o++ = Stencil::At(base + at, std::ptrdiff_t(w) * 3);
+            }
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * InteriorPixels(image));
+}
+
 // The Laplacian summed in a local instead of stored.
 void BM_GLapSum_Member(benchmark::State& state) {
     const IntelImg& image = Image(state);
@@ -169,24 +193,38 @@ std::string SizeSuffix(std::pair<int, int> size) {
     return suffix;
 }
 
-// A member and its peer at every size, each pair declared against the aim.
-void Pair(const std::string& member, benchmark::internal::Function* memberLoop,
-          benchmark::internal::Function* peerLoop) {
+// A member and its peers at every size. A member whose results are floats (or are summed in a
+// local) is held against the raw pointer; one whose int results are stored, against the floor
+// of FieldsLoop, with the raw pointer shown beside it.
+void Pair(const std::string& member, bool storesInts, benchmark::internal::Function* memberLoop,
+          benchmark::internal::Function* rawLoop, benchmark::internal::Function* fieldsLoop) {
     const std::string name = "BM_" + member + "_Member";
-    const std::string peer = "BM_" + member + "_RawPointer";
-    auto* a = benchmark::RegisterBenchmark(name.c_str(), memberLoop);
-    auto* b = benchmark::RegisterBenchmark(peer.c_str(), peerLoop);
+    const std::string raw = "BM_" + member + "_RawPointer";
+    const std::string fields = "BM_" + member + "_Fields";
+    std::vector<benchmark::internal::Benchmark*> loops = {
+        benchmark::RegisterBenchmark(name.c_str(), memberLoop),
+        benchmark::RegisterBenchmark(raw.c_str(), rawLoop)};
+    if (storesInts) loops.push_back(benchmark::RegisterBenchmark(fields.c_str(), fieldsLoop));
     for (const auto& size : kSizes) {
-        a->Args({size.first, size.second});
-        b->Args({size.first, size.second});
-        tessak::bench::Declare(name + SizeSuffix(size), "derivatives", peer + SizeSuffix(size),
-                               kAim, tessak::bench::Clock::Cpu);
+        for (auto* loop : loops)
+            loop->Args({size.first, size.second});
+        const std::string at = SizeSuffix(size);
+        if (!storesInts) {
+            tessak::bench::Declare(name + at, "derivatives", raw + at, kAim,
+                                   tessak::bench::Clock::Cpu);
+            continue;
+        }
+        tessak::bench::Declare(name + at, "derivatives", fields + at, kAim,
+                               tessak::bench::Clock::Cpu);
+        tessak::bench::Compare(name + at, "derivatives", raw + at, tessak::bench::Clock::Cpu);
     }
 }
 
 template <auto Member, typename Stencil, int Channel>
 void Pair(const std::string& member) {
-    Pair(member, MemberLoop<Member>, RawLoop<Stencil, Channel>);
+    using Result = decltype((std::declval<IntelImg>().*Member)(0, 0));
+    Pair(member, std::is_same_v<Result, int>, MemberLoop<Member>, RawLoop<Stencil, Channel>,
+         FieldsLoop<Stencil, Channel>);
 }
 
 template <int C, auto Dx_, auto Dy_, auto Dxx_, auto Dxy_, auto Dyy_, auto Lap_, auto Mag_,
@@ -210,7 +248,7 @@ const bool registered = [] {
         "G");
     Channel<2, &I::BDx, &I::BDy, &I::BDxx, &I::BDxy, &I::BDyy, &I::BLap, &I::BMag, &I::BMagSqr>(
         "B");
-    Pair("GLapSum", BM_GLapSum_Member, BM_GLapSum_RawPointer);
+    Pair("GLapSum", false, BM_GLapSum_Member, BM_GLapSum_RawPointer, nullptr);
     return true;
 }();
 
