@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "WavFile.h"
 #include "WholeFile.h"
+#include "tessak/WavFile.h"
 
 namespace scope {
 
@@ -21,8 +21,7 @@ bool Recording::Save(const std::string& path, std::string* error) const {
 }
 
 bool Recording::SaveWav(const std::string& path, int rate, std::string* error) const {
-    const std::vector<char> wav = EncodeWav(samples_, rate);
-    return WriteWholeFile(path, wav.data(), wav.size(), error);
+    return tessak::WriteWav(path, {rate, 1, tessak::WavEncoding::Pcm16, samples_}, *error);
 }
 
 } // namespace scope

@@ -21,7 +21,8 @@ public:
     // not at all: it is written beside the target under a temporary name and renamed at the end.
     // On failure the reason is left in *error.
     bool Save(const std::string& path, std::string* error) const;
-    // Writes the samples the same way as a mono 16-bit PCM WAV file at `rate` (WavFile.h).
+    // Writes the samples as a mono 16-bit PCM WAV file at `rate` (tessak/WavFile.h), which also
+    // appears whole or not at all.
     bool SaveWav(const std::string& path, int rate, std::string* error) const;
 
 private:

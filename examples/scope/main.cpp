@@ -17,10 +17,10 @@
 #include "Options.h"
 #include "OutputFolder.h"
 #include "ScopeWindow.h"
-#include "WavFile.h"
 #include "WholeFile.h"
 #include "tessak/SoundStream.h"
 #include "tessak/SoundStreamStatus.h"
+#include "tessak/WavFile.h"
 #include "tessak/platform/afxwin.h"
 
 namespace {
@@ -141,6 +141,12 @@ struct Replay {
     int rate = 0;
 };
 
+// True when the bytes begin as a WAV file does ("RIFF", a length, "WAVE").
+bool LooksLikeWav(const std::vector<char>& bytes) {
+    return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+           std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+}
+
 bool LoadReplay(const Options& options, Replay* replay, std::string* error) {
     std::vector<char> bytes;
     const std::string& file = *options.replayFile;
@@ -154,13 +160,14 @@ bool LoadReplay(const Options& options, Replay* replay, std::string* error) {
         replay->rate = options.rate;
         return true;
     }
-    DecodedWav wav;
-    if (!DecodeWav(bytes, &wav, error)) {
+    tessak::WavAudio wav;
+    if (!tessak::DecodeWav(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), wav,
+                           *error)) {
         *error = file + ": " + *error;
         return false;
     }
     replay->raw = options.outputDir + "/replay.raw";
-    replay->samples = std::move(wav.samples);
+    replay->samples = tessak::MonoSamples(wav);
     replay->rate = wav.rate;
     return WriteWholeFile(replay->raw, replay->samples.data(),
                           replay->samples.size() * sizeof(float), error);
