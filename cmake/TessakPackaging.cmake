@@ -3,12 +3,17 @@
 #                  dpkg-shlibdeps finds the libraries linked against
 #   libtessak-dev  headers, link names, the CMake package and the pkg-config file; it depends
 #                  on libtessak1 of the same version
+#   python3-tessak the Python module (where it is built), for the Python 3 it was built with;
+#                  it depends on libtessak1 of the same version and on numpy
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessak)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime dev)
+if(TESSAK_BUILD_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tessak maintainers <maintainers@tessak.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -32,5 +37,19 @@ set(CPACK_DEBIAN_DEV_DESCRIPTION
   "class library for speech, audio and vision experiments (development files)
 Headers (C++20), link names, the CMake package (find_package(tessak)) and the pkg-config file
 (pkg-config --cflags --libs tessak).")
+
+# The extension links libtessak1's libraries, which dpkg-shlibdeps finds in the build tree and
+# knows by the shlibs file above; the Python it was built for is the version range below.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-tessak)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+  ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/platform ${PROJECT_BINARY_DIR}/companion)
+math(EXPR next_python_minor "${Python3_VERSION_MINOR} + 1")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  "libtessak1 (= ${PROJECT_VERSION}), python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${next_python_minor}), python3-numpy")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+  "class library for speech, audio and vision experiments (Python module)
+The module tessak: recording and playback as numpy arrays, camera frames, the image
+derivatives and fixed filters, serial ports with lines and chunks, and strip charts.")
 
 include(CPack)

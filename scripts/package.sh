@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian packages libtessak1 and libtessak-dev in build-deb/ (or the folder given)
+# Builds the Debian packages libtessak1, libtessak-dev and (where the Python module builds)
+# python3-tessak in build-deb/ (or the folder given)
 # and checks their contents and dependencies. Install them with
 #   sudo apt install ./build-deb/libtessak1_*.deb ./build-deb/libtessak-dev_*.deb
 # TESSAK_JOBS sets the parallel jobs.

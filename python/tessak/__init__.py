@@ -34,7 +34,7 @@ __all__ = [
     "DeviceError", "Device", "devices", "record", "play", "wait", "Stream", "Block",
     "Camera", "Frame", "cameras", "dx", "dy", "dxx", "dxy", "dyy", "laplacian", "magnitude",
     "magnitude_squared", "filter", "FILTERS", "SerialPort", "Chunk", "Line", "serial_ports",
-    "Chart", "virtual",
+    "Chart", "virtual", "DeviceList", "CameraFormat",
 ]
 
 FILTERS = ("prewitt_v", "prewitt_h", "sobel_v", "sobel_h", "laplacian_3x3", "laplacian_5x5",

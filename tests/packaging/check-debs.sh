@@ -51,23 +51,50 @@ dpkg-deb -x "$runtime" "$scratch"
 dpkg-deb -x "$dev" "$scratch"
 grep -q -- '-rpath' "$scratch/usr/lib/$multiarch/pkgconfig/tessak.pc" && fail "tessak.pc carries an rpath"
 
-depends=$(dpkg-deb -f "$runtime" Depends)
-for library in "$scratch/usr/lib/$multiarch"/libtessak*.so.1; do
-    objdump -p "$library" | grep -q 'R\(UN\)\?PATH' && fail "$(basename "$library") carries a run-time path"
-    for needed in $(objdump -p "$library" | awk '$1 == "NEEDED" { print $2 }'); do
+# Every system library a binary of a package needs is in a package it depends on.
+check_needed() {
+    local package=$1 depends=$2 binary=$3 needed owner
+    objdump -p "$binary" | grep -q 'R\(UN\)\?PATH' && fail "$(basename "$binary") carries a run-time path"
+    for needed in $(objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }'); do
         case $needed in libtessak*) continue ;; esac
         owner=$(dpkg -S "/usr/lib/$multiarch/$needed" "/lib/$multiarch/$needed" 2>/dev/null |
             head -n 1 | cut -d: -f1 || true)
         if [ -z "$owner" ]; then
             fail "no Debian package holds $needed"
         elif ! tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF -- "$owner"; then
-            fail "libtessak1 needs $needed from $owner, but depends on: $depends"
+            fail "$package needs $needed from $owner, but depends on: $depends"
         fi
     done
+}
+
+depends=$(dpkg-deb -f "$runtime" Depends)
+for library in "$scratch/usr/lib/$multiarch"/libtessak*.so.1; do
+    check_needed libtessak1 "$depends" "$library"
 done
 grep -q "^libtessak1 (= $version)" <<<"$(dpkg-deb -f "$dev" Depends)" ||
     fail "libtessak-dev does not depend on libtessak1 (= $version): $(dpkg-deb -f "$dev" Depends)"
 
+# The Python module, where the build has it: the package imports with the libraries of
+# libtessak1 beside it and nothing else, under Debian's own interpreter.
+python=$(ls "$dir"/python3-tessak_*.deb 2>/dev/null || true)
+if [ -n "$python" ]; then
+    site=./usr/lib/python3/dist-packages/tessak
+    expect_file "$python" "$site/__init__.py"
+    expect_file "$python" "$site/__init__.pyi"
+    contents "$python" | grep -q "^$site/_tessak\.cpython-.*\.so$" || fail "python3-tessak lacks the extension"
+    python_depends=$(dpkg-deb -f "$python" Depends)
+    for wanted in "libtessak1 (= $version)" python3-numpy; do
+        grep -qF -- "$wanted" <<<"$python_depends" || fail "python3-tessak does not depend on $wanted"
+    done
+    dpkg-deb -x "$python" "$scratch"
+    for extension in "$scratch/${site#./}"/_tessak*.so; do
+        check_needed python3-tessak "$python_depends" "$extension"
+    done
+    LD_LIBRARY_PATH="$scratch/usr/lib/$multiarch" PYTHONPATH="$scratch/usr/lib/python3/dist-packages" \
+        /usr/bin/python3 -s -c 'import tessak, numpy; tessak.dx(numpy.zeros((3, 3, 3), numpy.uint8))' ||
+        fail "python3-tessak does not import"
+fi
+
 if [ $failures -ne 0 ]; then exit 1; fi
-echo "check-debs: $(basename "$runtime") and $(basename "$dev") hold what they should"
+echo "check-debs: $(basename "$runtime") and $(basename "$dev")${python:+ and $(basename "$python")} hold what they should"
 echo "  libtessak1 depends on: $depends"
