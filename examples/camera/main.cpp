@@ -16,6 +16,7 @@
 #include "OutputFolder.h"
 #include "ParseNumber.h"
 #include "tessak/IntelImg.h"
+#include "tessak/IntelImgPng.h"
 #include "tessak/VideoStream.h"
 #include "tessak/VideoStreamStatus.h"
 #include "tessak/platform/test_pattern.h"
@@ -217,18 +218,10 @@ IntelImg Gradient(const IntelImg& frame, bool luma) {
 }
 
 bool WritePng(const IntelImg& image, const std::string& path) {
-    const HWND window = MakeWindow(path.c_str(), image.Width(), image.Height());
-    const HDC dc = GetDC(window);
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) {
-            const IntelRGBPixel& p = image(x, y);
-            SetPixelV(dc, x, y, RGB(p.r, p.g, p.b));
-        }
-    }
-    ReleaseDC(window, dc);
-    const bool written = SaveWindowSurfacePng(window, path.c_str());
-    DestroyWindow(window);
-    return written;
+    std::string error;
+    if (tessak::WritePng(path, image, error)) return true;
+    std::fprintf(stderr, "camera: %s\n", error.c_str());
+    return false;
 }
 
 bool WritePictures(const IntelImg& frame, bool yuv, const Options& options) {
