@@ -45,9 +45,14 @@ RECT DrawLineAt(const TextTarget& target, POINT origin, std::string_view text, c
     return drawn;
 }
 
-std::string_view TextOf(LPCSTR text, int count) {
-    if (!text) return {};
-    return count < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(count));
+std::optional<std::string_view> CountedText(LPCSTR text, int count) {
+    if (count < -1 || (!text && count != 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return std::nullopt;
+    }
+    if (!text) return std::string_view{};
+    return count == -1 ? std::string_view(text)
+                       : std::string_view(text, static_cast<size_t>(count));
 }
 
 } // namespace tessak::platform
@@ -139,16 +144,22 @@ BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {
     const auto target = tp::TextTargetOf(dc);
-    if (!target || !size || (!text && count != 0)) return FALSE;
-    const std::string_view line = tp::TextOf(text, count);
-    *size = SIZE{target->face->Width(line), target->face->Metrics().height};
+    if (!target) return FALSE;
+    const auto line = tp::CountedText(text, count);
+    if (!line) return FALSE;
+    if (!size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *size = SIZE{target->face->Width(*line), target->face->Metrics().height};
     return TRUE;
 }
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
     const auto target = tp::TextTargetOf(dc);
-    if (!target || (!text && count != 0)) return FALSE;
-    tp::DrawLineAt(*target, POINT{x, y}, tp::TextOf(text, count),
-                   target->context->window->surface.Bounds());
+    if (!target) return FALSE;
+    const auto line = tp::CountedText(text, count);
+    if (!line) return FALSE;
+    tp::DrawLineAt(*target, POINT{x, y}, *line, target->context->window->surface.Bounds());
     return TRUE;
 }

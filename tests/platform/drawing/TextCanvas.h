@@ -58,6 +58,16 @@ private:
     int width_, height_;
 };
 
+// How many pixels of two canvases of one size differ.
+inline int DifferingPixels(const TextCanvas& a, const TextCanvas& b) {
+    const RECT bounds = a.Bounds();
+    int differing = 0;
+    for (int y = 0; y < bounds.bottom; ++y)
+        for (int x = 0; x < bounds.right; ++x)
+            differing += GetPixel(a.Dc(), x, y) != GetPixel(b.Dc(), x, y);
+    return differing;
+}
+
 inline bool Inside(const RECT& inner, const RECT& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 
 namespace {
 
+using testing_text::DifferingPixels;
 using testing_text::Inside;
 using testing_text::TextCanvas;
 
@@ -246,11 +248,7 @@ TEST(DrawText, PrefixesUnderlineTheirCharacterUnlessTurnedOff) {
         RECT rect{4, 4, 116, 36};
         DrawTextA(drawn.Dc(), c.text, -1, &rect, DT_SINGLELINE | c.format);
         DrawTextA(plain.Dc(), c.sameAs, -1, &rect, DT_SINGLELINE | DT_NOPREFIX);
-        int differing = 0;
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 120; ++x)
-                differing += GetPixel(drawn.Dc(), x, y) != GetPixel(plain.Dc(), x, y);
-        EXPECT_EQ(differing > 0, c.underlined) << c.text;
+        EXPECT_EQ(DifferingPixels(drawn, plain) > 0, c.underlined) << c.text;
     }
 }
 
@@ -260,6 +258,84 @@ TEST(DrawText, RefusesAMissingRectangleOrText) {
     RECT rect{0, 0, 10, 10};
     EXPECT_EQ(DrawTextA(canvas.Dc(), nullptr, 3, &rect, 0), 0);
     EXPECT_EQ(DrawTextA(reinterpret_cast<HDC>(0x9), "x", 1, &rect, 0), 0);
+}
+
+// A count of -1 runs to the NUL; any other negative count is refused by every text call, which
+// then draws nothing.
+TEST(Text, NegativeCountsOtherThanMinusOneAreRefused) {
+    TextCanvas canvas(120, 30);
+    const std::function<bool(int)> calls[] = {
+        [&](int count) { return TextOutA(canvas.Dc(), 2, 2, "Text", count) != FALSE; },
+        [&](int count) {
+            SIZE size{};
+            return GetTextExtentPoint32A(canvas.Dc(), "Text", count, &size) != FALSE;
+        },
+        [&](int count) {
+            RECT rect{2, 2, 118, 28};
+            return DrawTextA(canvas.Dc(), "Text", count, &rect, DT_SINGLELINE) != 0;
+        },
+    };
+    for (const auto& call : calls)
+        for (int count : {-2, -100, std::numeric_limits<int>::min()}) {
+            SetLastError(0);
+            EXPECT_FALSE(call(count)) << count;
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << count;
+        }
+    EXPECT_EQ(canvas.CountOf(kWhite), 120 * 30);
+    for (const auto& call : calls)
+        EXPECT_TRUE(call(-1));
+}
+
+// A line too wide for its rectangle ends in "..." where the rest of it would not fit; one that
+// fits is drawn whole.
+TEST(DrawText, EndEllipsisCutsALineToFitItsRectangle) {
+    constexpr UINT kFormat = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP;
+    const std::string text = "A line much too long for its box";
+    TextCanvas drawn(200, 30), expected(200, 30);
+    RECT rect{4, 4, 104, 26};
+    DrawTextA(drawn.Dc(), text.c_str(), -1, &rect, kFormat | DT_END_ELLIPSIS);
+    std::string shown = text;
+    while (!shown.empty() && Extent(expected.Dc(), (shown + "...").c_str()).cx > 100)
+        shown.pop_back();
+    ASSERT_FALSE(shown.empty());
+    DrawTextA(expected.Dc(), (shown + "...").c_str(), -1, &rect, kFormat);
+    EXPECT_EQ(DifferingPixels(drawn, expected), 0) << "drawn as \"" << shown << "...\"";
+    EXPECT_TRUE(Inside(drawn.InkBox(kWhite), rect));
+
+    TextCanvas fits(200, 30), whole(200, 30);
+    DrawTextA(fits.Dc(), "Short", -1, &rect, kFormat | DT_END_ELLIPSIS);
+    DrawTextA(whole.Dc(), "Short", -1, &rect, kFormat);
+    EXPECT_EQ(DifferingPixels(fits, whole), 0);
+}
+
+// With DT_EXPANDTABS a tab moves to the next stop of eight average characters; without it a
+// tab is drawn as a character.
+TEST(DrawText, ExpandTabsMovesToStopsOfEightAverageCharacters) {
+    TextCanvas drawn(300, 30), expected(300, 30);
+    const int stop = 8 * Metrics(drawn.Dc()).tmAveCharWidth;
+    RECT rect{0, 0, 300, 30};
+    DrawTextA(drawn.Dc(), "a\tb", -1, &rect, DT_SINGLELINE | DT_EXPANDTABS);
+    TextOutA(expected.Dc(), 0, 0, "a", 1);
+    TextOutA(expected.Dc(), stop, 0, "b", 1);
+    EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+
+    struct Case {
+        const char* text;
+        int width;
+    } cases[] = {
+        {"\tq", stop + Extent(drawn.Dc(), "q").cx},
+        {"\t\tq", 2 * stop + Extent(drawn.Dc(), "q").cx},
+        {"abcdefghijklm\tq",
+         (Extent(drawn.Dc(), "abcdefghijklm").cx / stop + 1) * stop + Extent(drawn.Dc(), "q").cx},
+    };
+    for (const Case& c : cases) {
+        RECT measured{0, 0, 0, 0};
+        DrawTextA(drawn.Dc(), c.text, -1, &measured, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+        EXPECT_EQ(measured.right, c.width) << c.text;
+    }
+    RECT plain{0, 0, 0, 0};
+    DrawTextA(drawn.Dc(), "\tq", -1, &plain, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(plain.right, Extent(drawn.Dc(), "\tq").cx);
 }
 
 // Glyphs are rendered once and shared: windows of several threads drawing the same text at

@@ -212,6 +212,10 @@ struct TEXTMETRICA {
 };
 using LPTEXTMETRICA = TEXTMETRICA*;
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
+// The text calls take `count` characters of the text, or with a count of -1 the text up to its
+// NUL; any other negative count fails with ERROR_INVALID_PARAMETER, as does no text with a
+// count other than 0.
+
 // The width of the text as TextOutA advances over it and the font's cell height.
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
 
@@ -231,14 +235,17 @@ inline constexpr UINT DT_EXPANDTABS = 0x00000040;
 inline constexpr UINT DT_NOCLIP = 0x00000100;
 inline constexpr UINT DT_CALCRECT = 0x00000400;
 inline constexpr UINT DT_NOPREFIX = 0x00000800;
+inline constexpr UINT DT_END_ELLIPSIS = 0x00008000;
 inline constexpr UINT DT_HIDEPREFIX = 0x00100000;
 // Draws the text in the rectangle (clipped to it unless DT_NOCLIP): lines end at line ends
 // (unless DT_SINGLELINE) and, with DT_WORDBREAK, at the last space that keeps a line within
 // the width (a word wider than the rectangle is broken where it must be). DT_VCENTER and
 // DT_BOTTOM place a single line. "&x" underlines x and "&&" is "&" unless DT_NOPREFIX
-// (DT_HIDEPREFIX: no underline). DT_CALCRECT draws nothing and sets the rectangle's right and
-// bottom to what the text needs. A count of -1 takes the text to its NUL. Returns the height
-// of the text, 0 on failure.
+// (DT_HIDEPREFIX: no underline). DT_EXPANDTABS moves a tab to the next stop, every eight
+// average characters of the font from the line's start. DT_END_ELLIPSIS cuts a line wider than
+// the rectangle where it fits with "..." after it. DT_CALCRECT draws nothing and sets the
+// rectangle's right and bottom to what the whole text needs. Returns the height of the text,
+// 0 on failure.
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
 
 TESSAK_EXPORT_END
