@@ -4,6 +4,11 @@
 #                                             prefix and write the lists from it; commit them
 #   scripts/exports.sh --check LIBDIR         compare the libraries in LIBDIR with the lists;
 #                                             prints the differences and fails when there are any
+#   scripts/exports.sh --check-declared INCLUDEDIR LIBDIR [CLANGXX]
+#                                             fail unless the libraries in LIBDIR define every
+#                                             function and variable that the headers under
+#                                             INCLUDEDIR declare without defining, as clang
+#                                             reads them (scripts/declared_symbols.py)
 #
 # A list holds the libraries' own definitions, demangled: their functions and objects. Where and
 # how strongly a compiler emits the rest (inline functions, template instances, a class's vtable
@@ -60,11 +65,28 @@ check() {
     fi
 }
 
+# Every symbol a client's call or reference may need, whatever list says so.
+check_declared() {
+    local includedir=$1 libdir=$2 clangxx=${3:-clang++} missing
+    missing=$(LC_ALL=C comm -23 \
+        <(/usr/bin/python3 scripts/declared_symbols.py "$clangxx" "$includedir" | LC_ALL=C sort -u) \
+        <(for library in "${libraries[@]}"; do
+            nm -D --defined-only "$libdir/$library.so.1" | awk '{ sub(/@.*/, "", $3); print $3 }'
+        done | LC_ALL=C sort -u))
+    if [ -n "$missing" ]; then
+        echo "The installed headers declare these, and no installed library exports them (a" \
+            "client that uses one fails to link); declare them between the export markers:" >&2
+        echo "$missing" | c++filt >&2
+        return 1
+    fi
+}
+
 case "${1:-}" in
 --update) update "${2:-}" ;;
 --check) check "$2" ;;
+--check-declared) check_declared "$2" "$3" "${4:-}" ;;
 *)
-    sed -n '2,5p' "$0" >&2
+    sed -n '2,10p' "$0" >&2
     exit 2
     ;;
 esac

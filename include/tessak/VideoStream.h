@@ -28,12 +28,12 @@
 #include "tessak/platform/afxwin.h"
 #include "tessak/platform/vfw.h"
 
-// The capture system's callbacks; both address the object whose Setup installed them. They are
-// the library's own: declared before the export markers, they are not exported.
+TESSAK_EXPORT_BEGIN
+
+// The capture system's callbacks, which Setup installs; both address the object whose Setup
+// installed them, and both return 1. A client may call them as the capture system would.
 LRESULT CALLBACK VideoStreamErrorCallback(HWND window, int errorId, LPCSTR text);
 LRESULT CALLBACK VideoStreamFrameCallback(HWND window, LPVIDEOHDR header);
-
-TESSAK_EXPORT_BEGIN
 
 class VideoStream : public CWnd {
 public:

@@ -42,6 +42,13 @@ function(step_exports)
     ${prefix}/${LIBDIR})
 endfunction()
 
+# From clang's own reading of the installed headers: whatever they declare and leave to the
+# libraries, the libraries export.
+function(step_declared)
+  run("Looking for declared symbols the libraries do not export" ${SOURCE_DIR}/scripts/exports.sh
+    --check-declared ${prefix}/include ${prefix}/${LIBDIR} ${CLANGXX})
+endfunction()
+
 # Each public header names its declarations between the export markers, so that none of them is
 # hidden by the libraries' default visibility.
 function(expect_export_markers)
