@@ -89,7 +89,7 @@ void SoundStream::Clear() {
 }
 
 bool SoundStream::AnnounceTrying(const char* direction, MMRESULT queried, const char* name) {
-    char trying[64];
+    char trying[sizeof "WaveOut: Trying ..." + MAXPNAMELEN];
     std::snprintf(trying, sizeof trying, "%s: Trying %s...", direction,
                   queried == MMSYSERR_NOERROR ? name : "unnamed device");
     return Tell(trying);

@@ -47,10 +47,12 @@ std::string Format(std::size_t index, const CameraFormat& f) {
     return text;
 }
 
-std::string Camera(const CameraInfo& camera) {
-    if (!camera.problem.empty()) return camera.path + ": " + camera.problem + "\n";
-    std::string text = camera.path + ": " + camera.name + "\n\tDriver: " + camera.driver +
-                       "\n\tBus: " + camera.bus + "\n";
+// "Camera 1: /dev/video2: vivid": the number that TESSAK_CAMERA and --device take.
+std::string Camera(std::size_t number, const CameraInfo& camera) {
+    const std::string head = "Camera " + std::to_string(number) + ": " + camera.path + ": ";
+    if (!camera.problem.empty()) return head + camera.problem + "\n";
+    std::string text =
+        head + camera.name + "\n\tDriver: " + camera.driver + "\n\tBus: " + camera.bus + "\n";
     for (std::size_t i = 0; i < camera.formats.size(); ++i)
         text += Format(i, camera.formats[i]);
     return text;
@@ -62,6 +64,6 @@ std::string DescribeCameras(const CameraList& list) {
     if (list.cameras.empty()) return list.problem + "\n";
     std::string text;
     for (std::size_t i = 0; i < list.cameras.size(); ++i)
-        text += (i ? "\n" : "") + Camera(list.cameras[i]);
+        text += (i ? "\n" : "") + Camera(i, list.cameras[i]);
     return text;
 }

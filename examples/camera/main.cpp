@@ -31,6 +31,7 @@ constexpr int kMostFrames = 1000000;
 struct Options {
     int frames = 25;
     std::string out = ".";
+    std::string device; // TESSAK_CAMERA's value to set, or empty
     IplFilter filter = IPL_SOBEL_3x3_V;
     std::string filterName = "sobel";
     bool testPattern = false;
@@ -49,19 +50,23 @@ constexpr NamedFilter kFilters[] = {
 
 void Usage(FILE* to) {
     std::fprintf(
-        to, "usage: camera [--frames N] [--out DIR] [--filter NAME] [--test-pattern] [--show]\n"
-            "       camera --list\n"
-            "\n"
-            "Captures N frames (default 25, at most 1000000) from the first camera at 320 x 240\n"
-            "and 5 frames per second, converts each to an image, and writes the last frame, its\n"
-            "gradient magnitude and a fixed filter of it to DIR (default ., made if missing) as\n"
-            "frame.png, gradient.png and filter.png. Prints the frames per second.\n"
-            "\n"
-            "  --filter NAME    prewitt, sobel (default), laplacian, gaussian, hipass, sharpen\n"
-            "  --test-pattern   capture the test pattern (moving colour bars) instead of a camera\n"
-            "  --show           show the live preview while capturing (on the X display\n"
-            "                   when DISPLAY is set)\n"
-            "  --list           list the cameras with their formats, sizes and frame rates\n");
+        to,
+        "usage: camera [--frames N] [--out DIR] [--filter NAME] [--device D] [--test-pattern]\n"
+        "              [--show]\n"
+        "       camera --list\n"
+        "\n"
+        "Captures N frames (default 25, at most 1000000) from the first camera at 320 x 240\n"
+        "and 5 frames per second, converts each to an image, and writes the last frame, its\n"
+        "gradient magnitude and a fixed filter of it to DIR (default ., made if missing) as\n"
+        "frame.png, gradient.png and filter.png. Prints the frames per second.\n"
+        "\n"
+        "  --filter NAME    prewitt, sobel (default), laplacian, gaussian, hipass, sharpen\n"
+        "  --device D       the camera, by its number in --list, its node (/dev/video2) or its\n"
+        "                   name (sets TESSAK_CAMERA; never another camera in its place)\n"
+        "  --test-pattern   capture the test pattern (moving colour bars) instead of a camera\n"
+        "  --show           show the live preview while capturing (on the X display\n"
+        "                   when DISPLAY is set)\n"
+        "  --list           list the cameras with their formats, sizes and frame rates\n");
 }
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -74,6 +79,9 @@ bool Parse(int argc, char** argv, Options& options) {
         } else if (arg == "--frames" && hasValue) {
             if (!cli::ParseNumber(std::string_view(argv[++i]), 1, kMostFrames, &options.frames))
                 return false;
+        } else if (arg == "--device" && hasValue) {
+            options.device = argv[++i];
+            if (options.device.empty()) return false;
         } else if (arg == "--out" && hasValue) {
             options.out = argv[++i];
         } else if (arg == "--filter" && hasValue) {
@@ -93,7 +101,7 @@ bool Parse(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return true;
+    return options.device.empty() || !options.testPattern; // a camera, or the test pattern
 }
 
 // The frames as they arrive: each is converted while its notification is handled, the only
@@ -301,6 +309,7 @@ int main(int argc, char** argv) {
         Usage(stderr);
         return 2;
     }
+    if (!options.device.empty()) setenv("TESSAK_CAMERA", options.device.c_str(), 1);
     if (options.list) {
         std::fputs(DescribeCameras(tessak::platform::ListCameras()).c_str(), stdout);
         return 0;

@@ -1,6 +1,7 @@
 #include "DeviceList.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Devices.h"
@@ -46,7 +47,11 @@ void ListDirection(const char* title, Count count, GetCaps getCaps, Query query,
 
 } // namespace
 
+// Every device, whatever TESSAK_INPUT_DEVICE and TESSAK_OUTPUT_DEVICE choose: their numbers
+// here are what the variables take.
 void ListDevices() {
+    unsetenv("TESSAK_INPUT_DEVICE");
+    unsetenv("TESSAK_OUTPUT_DEVICE");
     ListDirection<WAVEINCAPSA>(
         "Capture", waveInGetNumDevs, waveInGetDevCapsA,
         [](UINT id, const WAVEFORMATEX* f) {

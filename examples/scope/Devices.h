@@ -14,13 +14,21 @@ namespace scope {
 WAVEFORMATEX Mono16(int rate);
 
 struct DeviceChoice {
-    std::string input;  // what the recording comes from, for the start-up line
-    std::string output; // what playback goes to
+    std::string input;   // what the recording comes from, for the start-up line
+    std::string output;  // what playback goes to
+    std::string failure; // why no input could be chosen
     std::shared_ptr<tessak::platform::VirtualWaveDevice> virtualIn, virtualOut;
 };
 
-// Decides the devices for recording `seconds` at `rate`; an empty input text means the choice
-// cannot be met (--input alsa on a machine whose capture devices refuse the format).
+// The devices --device and --output-device name, handed to the platform layer as
+// TESSAK_INPUT_DEVICE and TESSAK_OUTPUT_DEVICE (an empty name leaves the variable as it is).
+void UseChosenDevices(const std::string& input, const std::string& output);
+
+// Decides the devices for recording `seconds` at `rate`. An empty input text means the choice
+// cannot be met (--input alsa, or a chosen capture device, where no device takes the format);
+// the reason is then in `failure`. A chosen device is never replaced by the test signal or the
+// virtual speaker; the test signal, which plays to the virtual speaker, sets a chosen playback
+// device aside and says so.
 DeviceChoice ChooseDevices(InputChoice input, int rate, double seconds);
 
 } // namespace scope

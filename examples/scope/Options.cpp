@@ -20,6 +20,10 @@ constexpr const char* usage =
     "\n"
     "  --input auto|alsa|test  where the sound comes from (default auto: the machine's\n"
     "                          capture device, else a built-in test signal)\n"
+    "  --device D              the capture device, by its name or its number in\n"
+    "                          --list-devices (sets TESSAK_INPUT_DEVICE; never the test\n"
+    "                          signal in its place)\n"
+    "  --output-device D       the playback device, the same way (TESSAK_OUTPUT_DEVICE)\n"
     "  --rate HZ               samples per second, 1000 ... 192000 (default 8000)\n"
     "  --block N               samples per block, 16 ... 8192 (default 160)\n"
     "  --duration S            seconds to record, up to 3600 (default 8); a key stops early\n"
@@ -48,8 +52,8 @@ bool ParseInput(std::string_view text, InputChoice* out) {
     return true;
 }
 
-constexpr std::string_view valueOptions[] = {"--input",    "--rate", "--block",
-                                             "--duration", "--out",  "--hold"};
+constexpr std::string_view valueOptions[] = {"--input", "--device",   "--output-device", "--rate",
+                                             "--block", "--duration", "--out",           "--hold"};
 
 bool TakesValue(std::string_view name) {
     for (auto option : valueOptions)
@@ -60,6 +64,8 @@ bool TakesValue(std::string_view name) {
 // Applies one option that takes a value; false when the value is not acceptable.
 bool ApplyValue(std::string_view name, std::string_view value, Options& options) {
     if (name == "--input") return ParseInput(value, &options.input);
+    if (name == "--device") return !(options.device = std::string(value)).empty();
+    if (name == "--output-device") return !(options.outputDevice = std::string(value)).empty();
     if (name == "--rate") return ParseNumber(value, 1000, 192000, &options.rate);
     if (name == "--block") return ParseNumber(value, 16, 8192, &options.block);
     if (name == "--duration")
@@ -114,6 +120,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode) {
             *exitCode = Fail("unknown option '%s'", argv[i]);
             return std::nullopt;
         }
+    }
+    if (!options.device.empty() && options.input == InputChoice::TestSignal) {
+        *exitCode =
+            Fail("%s", "--device chooses a capture device, and --input test the test signal");
+        return std::nullopt;
     }
     *exitCode = 0;
     return options;

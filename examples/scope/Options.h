@@ -14,9 +14,11 @@ enum class InputChoice {
 
 struct Options {
     InputChoice input = InputChoice::Automatic;
-    int rate = 8000;       // samples per second
-    int block = 160;       // samples per block
-    double duration = 8.0; // seconds of recording
+    std::string device;       // --device: the capture device's name or number, or empty
+    std::string outputDevice; // --output-device: the playback device's, or empty
+    int rate = 8000;          // samples per second
+    int block = 160;          // samples per block
+    double duration = 8.0;    // seconds of recording
     std::string outputDir = "scope-output";
     bool replay = false;                   // replay the saved file into the charts with PlayFile
     std::optional<std::string> replayFile; // replay this raw or WAV file instead of recording

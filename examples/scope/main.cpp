@@ -199,9 +199,7 @@ int RunScope(const Options& options) {
     if (!cli::MakeOutputFolder(options.outputDir, &error)) return Fail(error);
     if (options.replayFile) return ReplayFile(options);
     const DeviceChoice devices = ChooseDevices(options.input, options.rate, options.duration);
-    if (devices.input.empty())
-        return Fail("no capture device takes 16-bit mono at " + std::to_string(options.rate) +
-                    " Hz (try --input test)");
+    if (devices.input.empty()) return Fail(devices.failure);
     std::printf("scope: recording %.1f s at %d Hz from %s; playback to %s\n", options.duration,
                 options.rate, devices.input.c_str(), devices.output.c_str());
 
@@ -241,6 +239,7 @@ int main(int argc, char** argv) {
     const auto options = ParseOptions(argc, argv, &exitCode);
     if (!options) return exitCode;
     CWinApp app("tessak scope");
+    UseChosenDevices(options->device, options->outputDevice);
     if (options->listDevices) {
         ListDevices();
         return 0;

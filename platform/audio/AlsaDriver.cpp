@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <mutex>
@@ -197,6 +198,21 @@ struct Candidate {
     std::string name;
 };
 
+// "Loopback, Loopback PCM (hw:1,0,0)": the card, the device and the subdevice, which tells apart
+// the devices of one card (and the subdevices of a device, which ALSA's loopback card has eight
+// of). Each is opened as exactly that subdevice, through the plug layer.
+void AddSubdevices(int card, const std::string& cardName, snd_pcm_info_t* info,
+                   std::vector<Candidate>& out) {
+    const int device = static_cast<int>(snd_pcm_info_get_device(info));
+    const std::string name = cardName + ", " + snd_pcm_info_get_name(info);
+    const unsigned count = std::max(1u, snd_pcm_info_get_subdevices_count(info));
+    for (unsigned subdevice = 0; subdevice < count; ++subdevice) {
+        const std::string address =
+            std::to_string(card) + "," + std::to_string(device) + "," + std::to_string(subdevice);
+        out.push_back({"plughw:" + address, name + " (hw:" + address + ")"});
+    }
+}
+
 void AddCardDevices(int card, WaveDirection direction, std::vector<Candidate>& out) {
     snd_ctl_t* ctl = nullptr;
     if (snd_ctl_open(&ctl, ("hw:" + std::to_string(card)).c_str(), SND_CTL_NONBLOCK) < 0) return;
@@ -207,12 +223,11 @@ void AddCardDevices(int card, WaveDirection direction, std::vector<Candidate>& o
     snd_pcm_info_t* pcmInfo;
     snd_pcm_info_alloca(&pcmInfo);
     for (int device = -1; snd_ctl_pcm_next_device(ctl, &device) == 0 && device >= 0;) {
-        snd_pcm_info_set_device(pcmInfo, device);
+        snd_pcm_info_set_device(pcmInfo, static_cast<unsigned>(device));
         snd_pcm_info_set_subdevice(pcmInfo, 0);
         snd_pcm_info_set_stream(pcmInfo, StreamOf(direction));
         if (snd_ctl_pcm_info(ctl, pcmInfo) < 0) continue;
-        out.push_back({"plughw:" + std::to_string(card) + "," + std::to_string(device),
-                       cardName + ": " + snd_pcm_info_get_name(pcmInfo)});
+        AddSubdevices(card, cardName, pcmInfo, out);
     }
     snd_ctl_close(ctl);
 }

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "audio/WaveDeviceChoice.h"
 #include "audio/WaveDriver.h"
 
 namespace tessak::platform {
@@ -24,7 +25,7 @@ WaveDeviceList Enumerate(WaveDirection direction) {
     if (order.load() == WaveDeviceOrder::RealThenVirtual) devices = AlsaDevices(direction);
     for (auto& device : VirtualDevices(direction))
         devices.push_back(std::move(device));
-    return devices;
+    return ApplyDeviceChoice(direction, std::move(devices));
 }
 
 } // namespace

@@ -41,6 +41,10 @@ const char* TextOf(MMRESULT result) {
         return "The audio buffer has not been prepared.";
     case WAVERR_SYNC:
         return "The audio device can only be opened synchronously.";
+    case WAVERR_NOCHOSENINPUT:
+        return "No input device has the name or number that TESSAK_INPUT_DEVICE gives.";
+    case WAVERR_NOCHOSENOUTPUT:
+        return "No output device has the name or number that TESSAK_OUTPUT_DEVICE gives.";
     default:
         return nullptr;
     }

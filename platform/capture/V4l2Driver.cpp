@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "capture/ChosenCamera.h"
 #include "capture/V4l2Cameras.h"
 #include "capture/VideoFormatDialog.h"
 #include "kernel/KernelObject.h"
@@ -329,17 +330,22 @@ FrameResult V4l2Driver::DeviceError(int error) {
                               name_ + " failed: " + std::strerror(error) + ".");
 }
 
-// Driver numbers go to the nodes in device order that are cameras or may be ones.
+// Driver numbers go to the nodes in device order that are cameras or may be ones; a camera the
+// user chose is driver 0 alone.
 CameraConnection ConnectCamera(UINT index) {
     const V4l2Calls calls = CurrentV4l2Calls();
     const std::vector<NodeProbe> probes = ProbeNodes(calls);
-    unsigned cameras = 0;
-    for (const NodeProbe& probe : probes) {
-        if (!probe.TakesDriverNumber()) continue;
-        if (cameras++ == index) return V4l2Driver::Open(calls, probe.path);
-    }
+    std::vector<const NodeProbe*> cameras;
+    for (const NodeProbe& probe : probes)
+        if (probe.TakesDriverNumber()) cameras.push_back(&probe);
+    const ChosenCamera choice = ChooseCamera(cameras);
+    if (choice.made) cameras.assign(choice.camera ? 1 : 0, choice.camera);
+    if (index < cameras.size()) return V4l2Driver::Open(calls, cameras[index]->path);
     SetLastError(ERROR_FILE_NOT_FOUND);
-    return {nullptr, cameras == 0 ? NoCameraText(probes) : NoSuchCameraText(index, cameras)};
+    if (choice.made && !choice.camera) return {nullptr, choice.failure};
+    return {nullptr, cameras.empty()
+                         ? NoCameraText(probes)
+                         : NoSuchCameraText(index, static_cast<unsigned>(cameras.size()))};
 }
 
 } // namespace tessak::platform

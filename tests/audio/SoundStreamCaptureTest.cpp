@@ -1,4 +1,6 @@
 // Capture: listeners, the stream window, the input device and the returned blocks.
+#include <stdlib.h>
+
 #include <cmath>
 
 #include "SoundStreamFixture.h"
@@ -87,6 +89,26 @@ TEST_F(SoundStreamTest, RefusingDeviceIsReportedAndTheNextOneTried) {
                                         "WaveIn: Trying Easy...", "succeeded."}));
     EXPECT_EQ(stream_->m_state, 3);
     EXPECT_TRUE(Boxes().empty());
+}
+
+// A device the user chose is the only one tried: a picky one is not passed over for the next,
+// and a name no device has fails with that cause.
+TEST_F(SoundStreamTest, OnlyTheChosenInputDeviceIsTried) {
+    InstallVirtualWaveIn({"Easy"});
+    InstallVirtualWaveIn({"Picky", {44100}});
+    Register(listener_, 160);
+    for (const char* choice : {"Picky", "Nowhere"}) {
+        setenv("TESSAK_INPUT_DEVICE", choice, 1);
+        stream_->Start();
+    }
+    unsetenv("TESSAK_INPUT_DEVICE");
+    EXPECT_EQ(
+        listener_.Texts(),
+        (std::vector<std::string>{"WaveIn: Trying Picky...", ErrorText(WAVERR_BADFORMAT),
+                                  "WaveIn: Trying Nowhere...", ErrorText(WAVERR_NOCHOSENINPUT)}));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{ErrorText(WAVERR_BADFORMAT),
+                                                 ErrorText(WAVERR_NOCHOSENINPUT)}));
+    EXPECT_EQ(stream_->m_state, 1);
 }
 
 TEST_F(SoundStreamTest, DeviceWithoutCapabilitiesIsSkipped) {

@@ -139,6 +139,54 @@ TEST_F(ScopeExample, RecordsAtTheRateAskedAndSaysSoInTheWavFile) {
     EXPECT_EQ(info.output, "48000\n");
 }
 
+// --device (or TESSAK_INPUT_DEVICE) chooses the capture device by the name or the number that
+// --list-devices shows; one that is not there is a failure with its cause, never the test
+// signal in its place.
+TEST_F(ScopeExample, RecordsFromTheDeviceChosenByNameOrNumber) {
+    std::vector<std::int16_t> second(8000);
+    for (std::size_t i = 0; i < second.size(); ++i)
+        second[i] = static_cast<std::int16_t>(1000 + i);
+    const auto secondFile = dir_ / "second.raw";
+    std::ofstream(secondFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(second.data()), std::streamsize(second.size() * 2));
+    const std::string more = "pcm.second { type asym capture.pcm { type plug slave.pcm { type file "
+                             "slave.pcm { type null } file \"/dev/null\" infile \"" +
+                             secondFile.string() +
+                             "\" format raw } } hint { show on description \"Second mic\" } }\n";
+    wavetest::AlsaFileDevices devices(std::vector<std::int16_t>(8000), more);
+    setenv("TESSAK_INPUT_DEVICE", "nowhere", 1); // the list shows every device all the same
+    const auto list = Scope("--list-devices");
+    unsetenv("TESSAK_INPUT_DEVICE");
+    const auto at = list.output.find("  Second mic: ");
+    ASSERT_NE(at, std::string::npos) << list.output;
+    const auto start = list.output.rfind('\n', at) + 3;
+    const std::string number = list.output.substr(start, list.output.find(' ', start) - start);
+
+    for (const std::string& device : {std::string("'Second mic'"), number}) {
+        const auto out = dir_ / "out";
+        auto run = Scope("--device " + device + " --duration 1 --out " + out.string());
+        ASSERT_EQ(run.exitCode, 0) << device << "\n" << run.output;
+        EXPECT_NE(run.output.find("from capture device 'Second mic'"), std::string::npos)
+            << run.output;
+        const auto samples = ReadFloats(out / "scope.raw");
+        ASSERT_EQ(samples.size(), 8000u) << device;
+        EXPECT_EQ(samples[7999], 8999.0f / 32768.0f) << device;
+        fs::remove_all(out);
+    }
+
+    setenv("TESSAK_INPUT_DEVICE", "Third mic", 1);
+    auto run = Scope("--duration 1 --out " + (dir_ / "out").string());
+    unsetenv("TESSAK_INPUT_DEVICE");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("scope: cannot use the device TESSAK_INPUT_DEVICE chooses ('Third "
+                              "mic') at 8000 Hz: No input device has the name or number that "
+                              "TESSAK_INPUT_DEVICE gives."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("scope: recording"), std::string::npos) << run.output;
+    EXPECT_EQ(Scope("--device 'Second mic' --input test").exitCode, 2);
+}
+
 // What sox reads from a file: its samples as 32-bit floats (16-bit PCM scaled by 1/32768).
 std::vector<float> SoxFloats(const fs::path& path) {
     const auto floats = path.string() + ".sox.f32";

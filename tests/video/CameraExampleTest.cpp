@@ -74,6 +74,14 @@ TEST(CameraExample, WithoutACameraItStopsAndSaysWhy) {
         << out;
     EXPECT_NE(out.find("--test-pattern captures the test pattern instead"), std::string::npos);
     EXPECT_EQ(out.find("streaming from"), std::string::npos) << "no frames it did not ask for";
+    // A camera chosen by --device that is not there says so.
+    const std::string chosen = Output(
+        std::string(TESSAK_CAMERA_EXAMPLE) + " --device 1 --frames 1 --out /tmp 2>&1", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(chosen.find("No camera has the number, node or name \"1\" that TESSAK_CAMERA "
+                          "gives: this machine has 0 cameras."),
+              std::string::npos)
+        << chosen;
     status = -1;
     EXPECT_EQ(Output(std::string(TESSAK_CAMERA_EXAMPLE) + " --list", &status),
               "No camera was found: there is no /dev/video device.\n");
@@ -83,8 +91,9 @@ TEST(CameraExample, WithoutACameraItStopsAndSaysWhy) {
 TEST(CameraExample, HelpAndBadArgumentsAreAnswered) {
     EXPECT_EQ(std::system((std::string(TESSAK_CAMERA_EXAMPLE) + " --help >/dev/null").c_str()), 0);
     for (const char* arguments :
-         {"--filter nope", "--frames 0", "--frames -1", "--frames 3x", "--frames ' 3'",
-          "--frames ''", "--frames 1000001", "--frames 99999999999", "--frames 4294967297"}) {
+         {"--filter nope", "--device 0", "--device ''", "--frames 0", "--frames -1", "--frames 3x",
+          "--frames ' 3'", "--frames ''", "--frames 1000001", "--frames 99999999999",
+          "--frames 4294967297"}) {
         int status = -1;
         const std::string out = Output(std::string(TESSAK_CAMERA_EXAMPLE) + " --test-pattern " +
                                            arguments + " --out /tmp 2>&1",

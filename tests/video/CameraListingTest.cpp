@@ -14,20 +14,21 @@ TEST(CameraListing, NamesEachCameraWithItsFormatsSizesAndRates) {
     forbidden.path = "/dev/video2";
     forbidden.kind = simcam::NodeKind::Forbidden;
     simcam::SimulatedCameras cameras({webcam, forbidden});
-    EXPECT_EQ(DescribeCameras(tessak::platform::ListCameras()),
-              "/dev/video0: Simulated UVC Camera\n"
-              "\tDriver: uvcvideo\n"
-              "\tBus: usb-0000:00:14.0-1\n"
-              "\t[0]: 'YUYV' (YUYV 4:2:2)\n"
-              "\t\tSize: Discrete 640x480\n"
-              "\t\t\tInterval: Discrete 0.033s (30.000 fps)\n"
-              "\t\t\tInterval: Discrete 0.067s (15.000 fps)\n"
-              "\t[1]: 'MJPG' (Motion-JPEG, compressed)\n"
-              "\t\tSize: Discrete 1280x720\n"
-              "\t\t\tInterval: Discrete 0.033s (30.000 fps)\n"
-              "\n"
-              "/dev/video2: Permission denied for /dev/video2: add yourself to group video "
-              "(sudo usermod -aG video $USER), then log in again.\n");
+    EXPECT_EQ(
+        DescribeCameras(tessak::platform::ListCameras()),
+        "Camera 0: /dev/video0: Simulated UVC Camera\n"
+        "\tDriver: uvcvideo\n"
+        "\tBus: usb-0000:00:14.0-1\n"
+        "\t[0]: 'YUYV' (YUYV 4:2:2)\n"
+        "\t\tSize: Discrete 640x480\n"
+        "\t\t\tInterval: Discrete 0.033s (30.000 fps)\n"
+        "\t\t\tInterval: Discrete 0.067s (15.000 fps)\n"
+        "\t[1]: 'MJPG' (Motion-JPEG, compressed)\n"
+        "\t\tSize: Discrete 1280x720\n"
+        "\t\t\tInterval: Discrete 0.033s (30.000 fps)\n"
+        "\n"
+        "Camera 1: /dev/video2: Permission denied for /dev/video2: add yourself to group video "
+        "(sudo usermod -aG video $USER), then log in again.\n");
 }
 
 TEST(CameraListing, RangesOfSizesAndRatesAndNoCameras) {
@@ -49,7 +50,7 @@ TEST(CameraListing, RangesOfSizesAndRatesAndNoCameras) {
                      "usb-1",
                      {{V4L2_PIX_FMT_NV12, "Y/UV 4:2:0", false, {range}}},
                      ""}};
-    EXPECT_EQ(DescribeCameras(list), "/dev/video5: Capture card\n"
+    EXPECT_EQ(DescribeCameras(list), "Camera 0: /dev/video5: Capture card\n"
                                      "\tDriver: em28xx\n"
                                      "\tBus: usb-1\n"
                                      "\t[0]: 'NV12' (Y/UV 4:2:0)\n"

@@ -20,14 +20,14 @@ using VirtualDevices = VirtualWaveTest;
 
 TEST_F(VirtualDevices, ListedInInstallOrderWithTheirNames) {
     InstallVirtualWaveIn({"First mic"});
-    InstallVirtualWaveIn({"Second mic that has a very long product name indeed"});
+    const std::string longName = "Second mic, " + std::string(200, 'x');
+    InstallVirtualWaveIn({longName});
     ASSERT_EQ(waveInGetNumDevs(), 2u);
     WAVEINCAPSA caps{};
     ASSERT_EQ(waveInGetDevCapsA(0, &caps, sizeof caps), MMSYSERR_NOERROR);
     EXPECT_STREQ(caps.szPname, "First mic");
     ASSERT_EQ(waveInGetDevCapsA(1, &caps, sizeof caps), MMSYSERR_NOERROR);
-    EXPECT_EQ(std::string(caps.szPname),
-              std::string("Second mic that has a very long product").substr(0, 31));
+    EXPECT_EQ(std::string(caps.szPname), longName.substr(0, MAXPNAMELEN - 1));
     EXPECT_EQ(waveInGetDevCapsA(2, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
     EXPECT_EQ(waveOutGetNumDevs(), 0u);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 
 #include "camera/ReferenceConversions.h"
@@ -87,6 +89,47 @@ TEST(V4l2Driver, DriverNumbersCountCamerasInDeviceOrder) {
     EXPECT_EQ(ConnectCamera(1).driver->Name(), "Second Camera (/dev/video2)");
     EXPECT_EQ(ConnectCamera(2).failure.rfind("Permission denied for /dev/video3", 0), 0u);
     EXPECT_EQ(ConnectCamera(3).failure, "There is no camera 3: this machine has 3 cameras.");
+}
+
+// TESSAK_CAMERA makes one camera driver 0, by number, node or name; a choice no camera answers
+// fails with that cause rather than falling back to the first camera.
+TEST(V4l2Driver, TheChosenCameraIsDriverZeroAlone) {
+    CameraModel second = Model(simcam::NodeKind::Camera, "/dev/video2");
+    second.card = "Second Camera";
+    SimulatedCameras cameras({Model(simcam::NodeKind::Camera),
+                              Model(simcam::NodeKind::Metadata, "/dev/video1"), second});
+    const std::string unknown = "\" that TESSAK_CAMERA gives: this machine has 2 cameras.";
+    const struct {
+        const char* choice;
+        std::string driver0, failure0, failure1;
+    } cases[] = {
+        {"1", "Second Camera (/dev/video2)", "",
+         "There is no camera 1: this machine has 1 camera."},
+        {"/dev/video2", "Second Camera (/dev/video2)", "", ""},
+        {"Second Camera", "Second Camera (/dev/video2)", "", ""},
+        {"", "Simulated UVC Camera (/dev/video0)", "", ""},
+        {"2", "", "No camera has the number, node or name \"2" + unknown, ""},
+        {"/dev/video1", "", "No camera has the number, node or name \"/dev/video1" + unknown, ""},
+        {"Second", "", "No camera has the number, node or name \"Second" + unknown, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        setenv("TESSAK_CAMERA", c.choice, 1);
+        const CameraConnection first = ConnectCamera(0);
+        if (!c.driver0.empty()) {
+            ASSERT_NE(first.driver, nullptr) << first.failure;
+            EXPECT_EQ(first.driver->Name(), c.driver0);
+        }
+        if (!c.failure0.empty()) {
+            EXPECT_EQ(first.driver, nullptr);
+            EXPECT_EQ(first.failure, c.failure0);
+            EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+        }
+        if (!c.failure1.empty()) {
+            EXPECT_EQ(ConnectCamera(1).failure, c.failure1);
+        }
+    }
+    unsetenv("TESSAK_CAMERA");
 }
 
 TEST(V4l2Driver, WithoutCamerasTheFailureSaysSo) {

@@ -1,6 +1,9 @@
 // The cameras of this machine, as the camera driver finds them: each V4L2 capture node that
 // streams video, with its pixel formats, their frame sizes and each size's frame intervals
-// (what `v4l2-ctl --list-formats-ext` shows). Driver n of a capture window is camera n here.
+// (what `v4l2-ctl --list-formats-ext` shows). Driver n of a capture window is camera n here,
+// unless TESSAK_CAMERA chooses a camera: by its number in this list, its node or its name; that
+// camera is then driver 0 alone, and a choice no camera answers fails to connect with a text that
+// says so. The list itself shows every camera whatever TESSAK_CAMERA says.
 //
 // Thread safety: ListCameras may be called from any thread; it opens each node for a moment.
 #pragma once

@@ -11,6 +11,15 @@
 // it the same way (std::atomic_ref). waveInReset and waveOutReset stop at once, drop whatever is
 // not yet captured or played, and return every queued buffer as done before they return.
 //
+// Choosing a device (this layer's own): the environment variables TESSAK_INPUT_DEVICE and
+// TESSAK_OUTPUT_DEVICE, when set and not empty, each name one device of their direction, by its
+// product name or by its number in the list as it is without the variable. The list of that
+// direction is then that device alone (id 0), so a client that takes the first device that
+// accepts gets the chosen one or its failure, never another device. A name or number that no
+// device has leaves one entry in its place: its product name is the variable's value, and its
+// open fails with WAVERR_NOCHOSENINPUT (or WAVERR_NOCHOSENOUTPUT), whose text says so. The
+// variables are read at every waveInGetNumDevs or waveOutGetNumDevs.
+//
 // Notifications: CALLBACK_WINDOW posts the message to the window (wParam = the device handle,
 // lParam = the header's address for MM_WIM_DATA and MM_WOM_DONE); a null window posts nowhere.
 // CALLBACK_THREAD posts it to the thread; CALLBACK_EVENT sets the event. Function callbacks are
@@ -53,8 +62,15 @@ inline constexpr MMRESULT WAVERR_STILLPLAYING = 33;
 inline constexpr MMRESULT WAVERR_UNPREPARED = 34;
 inline constexpr MMRESULT WAVERR_SYNC = 35;
 inline constexpr MMRESULT WAVERR_LASTERROR = 35;
+// This layer's own results, beyond the familiar ones: the device that TESSAK_INPUT_DEVICE or
+// TESSAK_OUTPUT_DEVICE chooses is not in the list (see "Choosing a device" below).
+inline constexpr MMRESULT WAVERR_NOCHOSENINPUT = WAVERR_BASE + 16;
+inline constexpr MMRESULT WAVERR_NOCHOSENOUTPUT = WAVERR_BASE + 17;
 
-inline constexpr UINT MAXPNAMELEN = 32;
+// Longer than the familiar 32: a sound card's device is named with its card, device and
+// subdevice ("Loopback, Loopback PCM (hw:1,0,0)"), and the part that tells two devices of one
+// card apart comes last.
+inline constexpr UINT MAXPNAMELEN = 128;
 inline constexpr UINT MAXERRORLENGTH = 256;
 inline constexpr UINT WAVE_MAPPER = static_cast<UINT>(-1);
 

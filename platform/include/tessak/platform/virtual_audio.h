@@ -50,7 +50,7 @@ struct RawFile {
 using SampleSource = std::variant<Silence, Tone, GivenSamples, RawFile>;
 
 struct VirtualWaveConfig {
-    std::string name = {};           // the product name its capabilities report (at most 31 chars)
+    std::string name = {}; // the product name its capabilities report (cut to MAXPNAMELEN − 1)
     std::vector<DWORD> rates = {};   // rates it accepts; empty accepts every rate
     SampleSource source = Silence{}; // input devices only
     WavePacing pacing = WavePacing::Immediate;
