@@ -67,7 +67,8 @@ def test_failures_raise_the_library_words(virtual_audio, setup, text):
 
 def test_a_device_asked_for_by_name_is_never_silently_another(virtual_audio):
     virtual_audio.input("first", tone=(440, 0.5), pacing="immediate")
-    with pytest.raises(tessak.DeviceError, match="'second' was asked for"):
+    with pytest.raises(tessak.DeviceError,
+                       match="No input device has the name or number that TESSAK_INPUT_DEVICE"):
         tessak.record(0.1, device="second")
 
 
