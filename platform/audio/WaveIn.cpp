@@ -1,50 +1,55 @@
 // The waveIn… functions.
 #include "audio/WaveApi.h"
+#include "kernel/CallBoundary.h"
 
 using namespace tessak::platform;
 using In = WaveFunctions<WaveDirection::Input, HWAVEIN, WAVEINCAPSA>;
 
 UINT waveInGetNumDevs() {
-    return In::GetNumDevs();
+    return Guarded<UINT>(0, [&]() -> UINT { return In::GetNumDevs(); });
 }
 
 MMRESULT waveInGetDevCapsA(UINT_PTR deviceId, LPWAVEINCAPSA caps, UINT size) {
-    return In::GetDevCaps(deviceId, caps, size);
+    return Guarded<MMRESULT>(MMSYSERR_NOMEM, [&] { return In::GetDevCaps(deviceId, caps, size); });
 }
 
 MMRESULT waveInGetErrorTextA(MMRESULT result, LPSTR text, UINT size) {
-    return In::GetErrorText(result, text, size);
+    return Guarded<MMRESULT>(MMSYSERR_NOMEM, [&] { return In::GetErrorText(result, text, size); });
 }
 
 MMRESULT waveInOpen(LPHWAVEIN device, UINT deviceId, LPCWAVEFORMATEX format, DWORD_PTR callback,
                     DWORD_PTR instance, DWORD flags) {
-    return In::Open(device, deviceId, format, callback, instance, flags);
+    return Guarded<MMRESULT>(MMSYSERR_NOMEM, [&] {
+        return In::Open(device, deviceId, format, callback, instance, flags);
+    });
 }
 
 MMRESULT waveInClose(HWAVEIN device) {
-    return In::Close(device);
+    return Guarded<MMRESULT>(MMSYSERR_NOMEM, [&] { return In::Close(device); });
 }
 
 MMRESULT waveInPrepareHeader(HWAVEIN device, LPWAVEHDR header, UINT size) {
-    return In::Prepare(device, header, size);
+    return Guarded<MMRESULT>(MMSYSERR_NOMEM, [&] { return In::Prepare(device, header, size); });
 }
 
 MMRESULT waveInUnprepareHeader(HWAVEIN device, LPWAVEHDR header, UINT size) {
-    return In::Unprepare(device, header, size);
+    return Guarded<MMRESULT>(MMSYSERR_NOMEM, [&] { return In::Unprepare(device, header, size); });
 }
 
 MMRESULT waveInAddBuffer(HWAVEIN device, LPWAVEHDR header, UINT size) {
-    return In::Add(device, header, size);
+    return Guarded<MMRESULT>(MMSYSERR_NOMEM, [&] { return In::Add(device, header, size); });
 }
 
 MMRESULT waveInStart(HWAVEIN device) {
-    return In::On(device, [](WaveQueue& q) { return q.Start(); });
+    return Guarded<MMRESULT>(
+        MMSYSERR_NOMEM, [&] { return In::On(device, [](WaveQueue& q) { return q.Start(); }); });
 }
 
 MMRESULT waveInStop(HWAVEIN device) {
-    return In::On(device, [](WaveQueue& q) { return q.Stop(); });
+    return Guarded<MMRESULT>(MMSYSERR_NOMEM,
+                             [&] { return In::On(device, [](WaveQueue& q) { return q.Stop(); }); });
 }
 
 MMRESULT waveInReset(HWAVEIN device) {
-    return In::Reset(device);
+    return Guarded<MMRESULT>(MMSYSERR_NOMEM, [&] { return In::Reset(device); });
 }

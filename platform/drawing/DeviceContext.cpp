@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "kernel/CallBoundary.h"
 #include "windows/DisplayNotify.h"
 #include "windows/WindowTable.h"
 
@@ -129,11 +130,13 @@ bool CloseDeviceContext(HWND window, HDC dc) {
 namespace tp = tessak::platform;
 
 HDC GetDC(HWND window) {
-    if (!window) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return nullptr;
-    }
-    return tp::OpenDeviceContext(window);
+    return tp::Guarded<HDC>(nullptr, [&]() -> HDC {
+        if (!window) {
+            SetLastError(ERROR_NOT_SUPPORTED);
+            return nullptr;
+        }
+        return tp::OpenDeviceContext(window);
+    });
 }
 
 int ReleaseDC(HWND window, HDC dc) {

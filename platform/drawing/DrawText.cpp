@@ -6,6 +6,7 @@
 #include "drawing/TabbedText.h"
 #include "drawing/TextContext.h"
 #include "drawing/TextRenderer.h"
+#include "kernel/CallBoundary.h"
 
 namespace tp = tessak::platform;
 
@@ -141,25 +142,27 @@ void DrawLines(const tp::TextTarget& target, const tp::TabbedText& measure, cons
 } // namespace
 
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
-    const auto target = tp::TextTargetOf(dc);
-    if (!target) return 0;
-    const auto counted = tp::CountedText(text, count);
-    if (!counted) return 0;
-    if (!rect) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    const ShownText shown = Shown(*counted, format);
-    const tp::TabbedText measure(*target->face, (format & DT_EXPANDTABS) != 0);
-    const auto lines = LinesOf(shown.text, format, WidthOf(*rect), measure);
-    const int height = tp::ClampedCoordinate(static_cast<long long>(lines.size()) *
-                                             target->face->Metrics().height);
-    if (format & DT_CALCRECT) {
-        rect->right =
-            tp::ClampedCoordinate(0LL + rect->left + WidestLine(shown.text, lines, measure));
-        rect->bottom = tp::ClampedCoordinate(0LL + rect->top + height);
+    return tp::Guarded<int>(0, [&]() -> int {
+        const auto target = tp::TextTargetOf(dc);
+        if (!target) return 0;
+        const auto counted = tp::CountedText(text, count);
+        if (!counted) return 0;
+        if (!rect) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        const ShownText shown = Shown(*counted, format);
+        const tp::TabbedText measure(*target->face, (format & DT_EXPANDTABS) != 0);
+        const auto lines = LinesOf(shown.text, format, WidthOf(*rect), measure);
+        const int height = tp::ClampedCoordinate(static_cast<long long>(lines.size()) *
+                                                 target->face->Metrics().height);
+        if (format & DT_CALCRECT) {
+            rect->right =
+                tp::ClampedCoordinate(0LL + rect->left + WidestLine(shown.text, lines, measure));
+            rect->bottom = tp::ClampedCoordinate(0LL + rect->top + height);
+            return height;
+        }
+        DrawLines(*target, measure, shown, lines, *rect, format);
         return height;
-    }
-    DrawLines(*target, measure, shown, lines, *rect, format);
-    return height;
+    });
 }

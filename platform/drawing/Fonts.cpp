@@ -7,6 +7,7 @@
 
 #include "drawing/FontService.h"
 #include "drawing/GdiObjects.h"
+#include "kernel/CallBoundary.h"
 
 namespace tessak::platform {
 namespace {
@@ -150,11 +151,13 @@ bool DeleteFontObject(HGDIOBJ font) {
 namespace tp = tessak::platform;
 
 HFONT CreateFontIndirectA(const LOGFONTA* font) {
-    if (!font || std::memchr(font->lfFaceName, '\0', LF_FACESIZE) == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    return tp::Fonts().Add(*font);
+    return tp::Guarded<HFONT>(nullptr, [&]() -> HFONT {
+        if (!font || std::memchr(font->lfFaceName, '\0', LF_FACESIZE) == nullptr) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        return tp::Fonts().Add(*font);
+    });
 }
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "drawing/Fonts.h"
+#include "kernel/CallBoundary.h"
 
 namespace tessak::platform {
 namespace {
@@ -81,7 +82,7 @@ COLORREF BackgroundColour(HBRUSH classBrush) {
 namespace tp = tessak::platform;
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
-    return tp::Brushes().Add(colour);
+    return tp::Guarded<HBRUSH>(nullptr, [&]() -> HBRUSH { return tp::Brushes().Add(colour); });
 }
 
 BOOL DeleteObject(HGDIOBJ object) {

@@ -1,5 +1,6 @@
 // The invalid area of a window and the WM_PAINT cycle.
 #include "drawing/DeviceContext.h"
+#include "kernel/CallBoundary.h"
 #include "windows/Geometry.h"
 #include "windows/MessageQueue.h"
 #include "windows/Messages.h"
@@ -61,7 +62,8 @@ BOOL ChangeInvalid(HWND handle, const RECT* rect, BOOL erase, bool add) {
 } // namespace
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
-    return ChangeInvalid(window, rect, erase, true);
+    return tp::Guarded<BOOL>(FALSE,
+                             [&]() -> BOOL { return ChangeInvalid(window, rect, erase, true); });
 }
 
 BOOL ValidateRect(HWND window, const RECT* rect) {
@@ -78,25 +80,27 @@ BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL) {
 }
 
 HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
-    if (!paint) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    *paint = PAINTSTRUCT{};
-    HDC dc = tp::OpenDeviceContext(window);
-    if (!dc) return nullptr;
-    auto invalid = TakeInvalid(window);
-    if (auto queue = tp::ExistingCurrentQueue()) queue->PaintDone(window);
-    paint->hdc = dc;
-    paint->rcPaint = invalid ? invalid->area : RECT{0, 0, 0, 0};
-    paint->fErase = TRUE;
-    if (invalid && invalid->erase && !IsRectEmpty(&invalid->area)) {
-        // The erase fills what BeginPaint just validated, so it is told the area through the
-        // paint structure's rectangle; DefWindowProcA fills the whole client area otherwise.
-        paint->fErase =
-            tp::CallProcedure(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
-    }
-    return dc;
+    return tp::Guarded<HDC>(nullptr, [&]() -> HDC {
+        if (!paint) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        *paint = PAINTSTRUCT{};
+        HDC dc = tp::OpenDeviceContext(window);
+        if (!dc) return nullptr;
+        auto invalid = TakeInvalid(window);
+        if (auto queue = tp::ExistingCurrentQueue()) queue->PaintDone(window);
+        paint->hdc = dc;
+        paint->rcPaint = invalid ? invalid->area : RECT{0, 0, 0, 0};
+        paint->fErase = TRUE;
+        if (invalid && invalid->erase && !IsRectEmpty(&invalid->area)) {
+            // The erase fills what BeginPaint just validated, so it is told the area through the
+            // paint structure's rectangle; DefWindowProcA fills the whole client area otherwise.
+            paint->fErase =
+                tp::CallProcedure(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+        }
+        return dc;
+    });
 }
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
@@ -105,13 +109,15 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
 }
 
 BOOL UpdateWindow(HWND window) {
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    tp::RunOnOwnerThread(window, [window]() -> LRESULT {
-        if (GetUpdateRect(window, nullptr, FALSE)) tp::CallProcedure(window, WM_PAINT, 0, 0);
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (!IsWindow(window)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        tp::RunOnOwnerThread(window, [window]() -> LRESULT {
+            if (GetUpdateRect(window, nullptr, FALSE)) tp::CallProcedure(window, WM_PAINT, 0, 0);
+            return TRUE;
+        });
         return TRUE;
     });
-    return TRUE;
 }

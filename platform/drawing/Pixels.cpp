@@ -1,6 +1,7 @@
 // Drawing on a device context: pixels, filling and scrolling.
 #include "drawing/DeviceContext.h"
 #include "drawing/GdiObjects.h"
+#include "kernel/CallBoundary.h"
 
 namespace tp = tessak::platform;
 
@@ -65,15 +66,17 @@ RECT Uncovered(const RECT& from, int dx, int dy) {
 // scroll rectangle; the uncovered ones keep their pixels, as nothing repaints them here.
 BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN,
               LPRECT updateRect) {
-    auto* context = tp::UsableDeviceContext(dc);
-    tp::Surface* surface = SurfaceOf(context);
-    if (!surface) return FALSE;
-    const RECT bounds = surface->Bounds();
-    const RECT from = tp::Intersection(scroll ? *scroll : bounds, bounds);
-    const RECT limit = clip ? tp::Intersection(*clip, bounds) : bounds;
-    surface->Move(from, dx, dy, limit);
-    const RECT to{from.left + dx, from.top + dy, from.right + dx, from.bottom + dy};
-    context->MarkDirty(tp::Intersection(to, limit));
-    if (updateRect) *updateRect = tp::Intersection(Uncovered(from, dx, dy), limit);
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        auto* context = tp::UsableDeviceContext(dc);
+        tp::Surface* surface = SurfaceOf(context);
+        if (!surface) return FALSE;
+        const RECT bounds = surface->Bounds();
+        const RECT from = tp::Intersection(scroll ? *scroll : bounds, bounds);
+        const RECT limit = clip ? tp::Intersection(*clip, bounds) : bounds;
+        surface->Move(from, dx, dy, limit);
+        const RECT to{from.left + dx, from.top + dy, from.right + dx, from.bottom + dy};
+        context->MarkDirty(tp::Intersection(to, limit));
+        if (updateRect) *updateRect = tp::Intersection(Uncovered(from, dx, dy), limit);
+        return TRUE;
+    });
 }

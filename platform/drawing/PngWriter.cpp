@@ -6,6 +6,7 @@
 
 #include "drawing/PngCodec.h"
 #include "drawing/Surface.h"
+#include "kernel/CallBoundary.h"
 #include "kernel/KernelObject.h"
 #include "tessak/platform/wingdi.h"
 #include "windows/Composition.h"
@@ -37,39 +38,41 @@ struct FileCloser {
 } // namespace
 
 BOOL SaveWindowSurfacePng(HWND window, const char* path) {
-    auto found = tp::LookupWindow(window);
-    if (!found) return FALSE;
-    if (found->threadId != GetCurrentThreadId()) {
-        SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
-        return FALSE;
-    }
-    if (!path) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    // What the user sees: the window's surface with its controls over it.
-    const tp::Surface surface = tp::ComposedImage(window).value_or(found->surface);
-    // A PNG has at least one pixel; an empty client area cannot be written as one.
-    if (surface.Width() == 0 || surface.Height() == 0) {
-        SetLastError(ERROR_INVALID_DATA);
-        return FALSE;
-    }
-    std::vector<BYTE> rgb = RgbRows(surface);
-    std::vector<BYTE*> rows(static_cast<std::size_t>(surface.Height()));
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        rows[y] = rgb.data() + y * static_cast<std::size_t>(surface.Width()) * 3;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
-    if (!file) {
-        tp::SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
-    if (!tp::EncodeRgbPng(file.get(), surface.Width(), surface.Height(), rows.data())) {
-        SetLastError(ERROR_WRITE_FAULT);
-        return FALSE;
-    }
-    if (std::fclose(file.release()) != 0) {
-        tp::SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        auto found = tp::LookupWindow(window);
+        if (!found) return FALSE;
+        if (found->threadId != GetCurrentThreadId()) {
+            SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+            return FALSE;
+        }
+        if (!path) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        // What the user sees: the window's surface with its controls over it.
+        const tp::Surface surface = tp::ComposedImage(window).value_or(found->surface);
+        // A PNG has at least one pixel; an empty client area cannot be written as one.
+        if (surface.Width() == 0 || surface.Height() == 0) {
+            SetLastError(ERROR_INVALID_DATA);
+            return FALSE;
+        }
+        std::vector<BYTE> rgb = RgbRows(surface);
+        std::vector<BYTE*> rows(static_cast<std::size_t>(surface.Height()));
+        for (std::size_t y = 0; y < rows.size(); ++y)
+            rows[y] = rgb.data() + y * static_cast<std::size_t>(surface.Width()) * 3;
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
+        if (!file) {
+            tp::SetLastErrorFromErrno(errno);
+            return FALSE;
+        }
+        if (!tp::EncodeRgbPng(file.get(), surface.Width(), surface.Height(), rows.data())) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return FALSE;
+        }
+        if (std::fclose(file.release()) != 0) {
+            tp::SetLastErrorFromErrno(errno);
+            return FALSE;
+        }
+        return TRUE;
+    });
 }

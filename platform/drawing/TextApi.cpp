@@ -4,6 +4,7 @@
 #include "drawing/GdiObjects.h"
 #include "drawing/TextContext.h"
 #include "drawing/TextRenderer.h"
+#include "kernel/CallBoundary.h"
 
 #include <utility>
 
@@ -116,50 +117,56 @@ int GetBkMode(HDC dc) {
 }
 
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
-    const auto target = tp::TextTargetOf(dc);
-    if (!target || !metrics) return FALSE;
-    const tp::FaceMetrics& m = target->face->Metrics();
-    const auto font = tp::LogFontOf(target->context->font);
-    *metrics = TEXTMETRICA{};
-    metrics->tmHeight = m.height;
-    metrics->tmAscent = m.ascent;
-    metrics->tmDescent = m.descent;
-    metrics->tmInternalLeading = m.height - m.characterHeight;
-    metrics->tmAveCharWidth = m.averageWidth;
-    metrics->tmMaxCharWidth = m.maxWidth;
-    metrics->tmWeight = font && font->lfWeight != FW_DONTCARE ? font->lfWeight : FW_NORMAL;
-    metrics->tmDigitizedAspectX = metrics->tmDigitizedAspectY = 96;
-    metrics->tmFirstChar = 0x20;
-    metrics->tmLastChar = 0xFF;
-    metrics->tmDefaultChar = 0x1F;
-    metrics->tmBreakChar = 0x20;
-    metrics->tmItalic = font && font->lfItalic ? 1 : 0;
-    metrics->tmUnderlined = font && font->lfUnderline ? 1 : 0;
-    metrics->tmStruckOut = font && font->lfStrikeOut ? 1 : 0;
-    // As the system has it, the low bit set means a font of variable pitch.
-    metrics->tmPitchAndFamily = static_cast<BYTE>((m.fixedPitch ? 0 : 1) | 0x06);
-    metrics->tmCharSet = ANSI_CHARSET;
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const auto target = tp::TextTargetOf(dc);
+        if (!target || !metrics) return FALSE;
+        const tp::FaceMetrics& m = target->face->Metrics();
+        const auto font = tp::LogFontOf(target->context->font);
+        *metrics = TEXTMETRICA{};
+        metrics->tmHeight = m.height;
+        metrics->tmAscent = m.ascent;
+        metrics->tmDescent = m.descent;
+        metrics->tmInternalLeading = m.height - m.characterHeight;
+        metrics->tmAveCharWidth = m.averageWidth;
+        metrics->tmMaxCharWidth = m.maxWidth;
+        metrics->tmWeight = font && font->lfWeight != FW_DONTCARE ? font->lfWeight : FW_NORMAL;
+        metrics->tmDigitizedAspectX = metrics->tmDigitizedAspectY = 96;
+        metrics->tmFirstChar = 0x20;
+        metrics->tmLastChar = 0xFF;
+        metrics->tmDefaultChar = 0x1F;
+        metrics->tmBreakChar = 0x20;
+        metrics->tmItalic = font && font->lfItalic ? 1 : 0;
+        metrics->tmUnderlined = font && font->lfUnderline ? 1 : 0;
+        metrics->tmStruckOut = font && font->lfStrikeOut ? 1 : 0;
+        // As the system has it, the low bit set means a font of variable pitch.
+        metrics->tmPitchAndFamily = static_cast<BYTE>((m.fixedPitch ? 0 : 1) | 0x06);
+        metrics->tmCharSet = ANSI_CHARSET;
+        return TRUE;
+    });
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {
-    const auto target = tp::TextTargetOf(dc);
-    if (!target) return FALSE;
-    const auto line = tp::CountedText(text, count);
-    if (!line) return FALSE;
-    if (!size) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *size = SIZE{target->face->Width(*line), target->face->Metrics().height};
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const auto target = tp::TextTargetOf(dc);
+        if (!target) return FALSE;
+        const auto line = tp::CountedText(text, count);
+        if (!line) return FALSE;
+        if (!size) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        *size = SIZE{target->face->Width(*line), target->face->Metrics().height};
+        return TRUE;
+    });
 }
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
-    const auto target = tp::TextTargetOf(dc);
-    if (!target) return FALSE;
-    const auto line = tp::CountedText(text, count);
-    if (!line) return FALSE;
-    tp::DrawLineAt(*target, POINT{x, y}, *line, target->context->window->surface.Bounds());
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const auto target = tp::TextTargetOf(dc);
+        if (!target) return FALSE;
+        const auto line = tp::CountedText(text, count);
+        if (!line) return FALSE;
+        tp::DrawLineAt(*target, POINT{x, y}, *line, target->context->window->surface.Bounds());
+        return TRUE;
+    });
 }

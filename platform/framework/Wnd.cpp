@@ -1,3 +1,5 @@
+#include <atomic>
+#include <new>
 #include <utility>
 
 #include "framework/HandleMap.h"
@@ -21,15 +23,31 @@ constexpr const char* frameworkWindowClass = "AfxWnd";
 // (or CreateWindowExA's return) attaches it.
 thread_local CWnd* objectBeingCreated = nullptr;
 
+// Registered by the first call that succeeds: one that fails (memory running out) leaves the
+// next to try again.
 bool RegisterFrameworkWindowClass() {
-    static const bool registered = [] {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = &CWnd::AfxWndProc;
-        windowClass.hInstance = AfxGetInstanceHandle();
-        windowClass.lpszClassName = frameworkWindowClass;
-        return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }();
-    return registered;
+    static std::atomic<bool> registered{false};
+    if (registered.load(std::memory_order_acquire)) return true;
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &CWnd::AfxWndProc;
+    windowClass.hInstance = AfxGetInstanceHandle();
+    windowClass.lpszClassName = frameworkWindowClass;
+    if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return false;
+    registered.store(true, std::memory_order_release);
+    return true;
+}
+
+// The object takes the window at its first message; memory running out meanwhile refuses the
+// window, as a procedure that fails WM_NCCREATE does.
+bool AttachBeingCreated(CWnd& object, HWND window) noexcept {
+    try {
+        object.Attach(window);
+        return true;
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
 }
 
 } // namespace
@@ -60,8 +78,8 @@ CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd) {
 
 BOOL CWnd::Attach(HWND hWndNew) {
     if (m_hWnd || !hWndNew || MappedWindow(hWndNew)) return FALSE;
+    MapWindow(hWndNew, this); // first, so an object whose mapping fails holds no window
     m_hWnd = hWndNew;
-    MapWindow(hWndNew, this);
     return TRUE;
 }
 
@@ -115,7 +133,7 @@ LRESULT CALLBACK CWnd::AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
     CWnd* object = MappedWindow(hWnd);
     if (!object && objectBeingCreated) {
         object = std::exchange(objectBeingCreated, nullptr);
-        object->Attach(hWnd);
+        if (!AttachBeingCreated(*object, hWnd)) return FALSE;
     }
     if (!object) return DefWindowProcA(hWnd, message, wParam, lParam);
     const LRESULT result = object->WindowProc(message, wParam, lParam);

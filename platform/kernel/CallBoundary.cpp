@@ -3,10 +3,42 @@
 #include <cerrno>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "kernel/KernelObject.h"
 
 namespace tessak::platform {
+namespace {
+
+struct Boundary {
+    int depth = 0;
+    bool clientThrowing = false;
+};
+thread_local Boundary boundary;
+
+} // namespace
+
+GuardDepth::GuardDepth() noexcept : outer_(boundary.depth++) {
+    if (outer_ == 0) boundary.clientThrowing = false;
+}
+
+GuardDepth::~GuardDepth() {
+    boundary.depth = outer_;
+}
+
+ClientScope::ClientScope() noexcept : outer_(std::exchange(boundary.depth, 0)) {}
+
+ClientScope::~ClientScope() {
+    boundary.depth = outer_;
+}
+
+bool ClientThrowing() noexcept {
+    return boundary.clientThrowing;
+}
+
+void MarkClientThrowing(bool throwing) noexcept {
+    boundary.clientThrowing = throwing;
+}
 
 DWORD ErrorOfCurrentException() noexcept {
     try {

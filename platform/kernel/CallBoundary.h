@@ -1,8 +1,17 @@
-// Where the layer's C-style calls meet their callers. No exception may cross into a caller that
-// expects a C function: the layer's own work (allocating a queue entry, a string, a handle, a
-// surface; starting a thread; taking a lock) runs inside Guarded, which turns an exception into
-// the call's failure value with the last error set. A window procedure's own exceptions are the
-// client's and are not the layer's to swallow, so procedures are called outside it.
+// Where the layer's C-style calls meet their callers. No exception of the layer's own may cross
+// into a caller that expects a C function: the layer's work (allocating a queue entry, a string, a
+// handle, a surface; starting a thread; taking a lock) runs inside Guarded, which turns an
+// exception into the call's failure value with the last error set (ERROR_NOT_ENOUGH_MEMORY when
+// memory ran out). Every exported C-style call that can allocate is guarded as a whole, at its
+// outermost function; window procedures of the layer's own (the controls) answer their messages'
+// own failure codes (LB_ERRSPACE, …) rather than throw.
+//
+// A client's code that the layer calls back (a window or dialog procedure, a timer procedure)
+// may throw: that exception is the client's, not the layer's to swallow or to turn into a
+// failure value. It leaves the procedure through CallClient, which marks it so that every guard
+// of the layer lets it pass, and comes out unchanged from the call the client made
+// (DispatchMessageA, SendMessageA to a window of the same thread, CreateWindowExA during WM_CREATE,
+// …). A message sent from another thread is still answered (with 0) when its procedure throws.
 #pragma once
 
 #include <utility>
@@ -15,13 +24,60 @@ namespace tessak::platform {
 // system resource ran out, ERROR_GEN_FAILURE for anything else.
 DWORD ErrorOfCurrentException() noexcept;
 
+// Guards nested on this thread since it last entered client code. The outermost one starts a
+// call of the client's, so no client exception can be in flight at that moment.
+class GuardDepth {
+public:
+    GuardDepth() noexcept;
+    ~GuardDepth();
+    GuardDepth(const GuardDepth&) = delete;
+    GuardDepth& operator=(const GuardDepth&) = delete;
+    bool Outermost() const noexcept { return outer_ == 0; }
+
+private:
+    int outer_;
+};
+
+// Client code runs with no guard of the layer around it, as far as its own calls can tell.
+class ClientScope {
+public:
+    ClientScope() noexcept;
+    ~ClientScope();
+    ClientScope(const ClientScope&) = delete;
+    ClientScope& operator=(const ClientScope&) = delete;
+
+private:
+    int outer_;
+};
+
+// Whether the exception being handled on this thread came out of client code.
+bool ClientThrowing() noexcept;
+void MarkClientThrowing(bool throwing) noexcept;
+
 template <class Result, class Body>
-Result Guarded(Result failure, Body&& body) noexcept {
+Result Guarded(Result failure, Body&& body) {
+    GuardDepth depth;
     try {
         return std::forward<Body>(body)();
     } catch (...) {
-        SetLastError(ErrorOfCurrentException());
-        return failure;
+        if (!ClientThrowing()) {
+            SetLastError(ErrorOfCurrentException());
+            return failure;
+        }
+        if (depth.Outermost()) MarkClientThrowing(false);
+        throw;
+    }
+}
+
+// Calls client code from inside the layer, so that what it throws reaches the client unchanged.
+template <class Procedure, class... Arguments>
+auto CallClient(Procedure procedure, Arguments... arguments) {
+    ClientScope client;
+    try {
+        return procedure(arguments...);
+    } catch (...) {
+        MarkClientThrowing(true);
+        throw;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/kernel.h"
 
 namespace {
@@ -123,25 +124,27 @@ DWORD Deliver(std::string_view text, DWORD flags, LPSTR buffer, DWORD size) {
 
 DWORD FormatMessageA(DWORD flags, LPCVOID, DWORD messageId, DWORD languageId, LPSTR buffer,
                      DWORD size, va_list*) {
-    if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
-        if (!buffer) {
+    return tessak::platform::Guarded<DWORD>(0, [&]() -> DWORD {
+        if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
+            if (!buffer) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
+            *reinterpret_cast<char**>(buffer) = nullptr;
+        }
+        if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        *reinterpret_cast<char**>(buffer) = nullptr;
-    }
-    if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    if (!LanguageKnown(languageId)) {
-        SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
-        return 0;
-    }
-    const std::string_view* text = FindText(messageId);
-    if (!text) {
-        SetLastError(ERROR_MR_MID_NOT_FOUND);
-        return 0;
-    }
-    return Deliver(*text, flags, buffer, size);
+        if (!LanguageKnown(languageId)) {
+            SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
+            return 0;
+        }
+        const std::string_view* text = FindText(messageId);
+        if (!text) {
+            SetLastError(ERROR_MR_MID_NOT_FOUND);
+            return 0;
+        }
+        return Deliver(*text, flags, buffer, size);
+    });
 }

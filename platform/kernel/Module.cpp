@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/kernel.h"
 #include "tessak/platform/libloaderapi.h"
 
@@ -171,26 +172,28 @@ ModuleEntryPoint::~ModuleEntryPoint() {
 using namespace tessak::platform;
 
 HMODULE LoadLibraryA(LPCSTR fileName) {
-    if (!fileName || !*fileName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    PendingLoad load;
-    PendingLoad* outer = std::exchange(pendingLoad, &load);
-    void* handle = OpenLibrary(fileName, RTLD_NOW | RTLD_LOCAL);
-    pendingLoad = outer;
-    if (!handle) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
-    if (load.attachFailed) {
-        dlclose(handle); // destroys the static objects the library had constructed
-        SetLastError(ERROR_DLL_INIT_FAILED);
-        return nullptr;
-    }
-    auto module = static_cast<HMODULE>(handle);
-    Table().AddLoad(module);
-    return module;
+    return tessak::platform::Guarded<HMODULE>(nullptr, [&]() -> HMODULE {
+        if (!fileName || !*fileName) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        PendingLoad load;
+        PendingLoad* outer = std::exchange(pendingLoad, &load);
+        void* handle = OpenLibrary(fileName, RTLD_NOW | RTLD_LOCAL);
+        pendingLoad = outer;
+        if (!handle) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return nullptr;
+        }
+        if (load.attachFailed) {
+            dlclose(handle); // destroys the static objects the library had constructed
+            SetLastError(ERROR_DLL_INIT_FAILED);
+            return nullptr;
+        }
+        auto module = static_cast<HMODULE>(handle);
+        Table().AddLoad(module);
+        return module;
+    });
 }
 
 BOOL FreeLibrary(HMODULE module) {

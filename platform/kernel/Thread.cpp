@@ -53,25 +53,27 @@ using tessak::platform::ThreadObject;
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter,
                     DWORD flags, LPDWORD threadId) {
-    if (!start) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
     return tessak::platform::Guarded<HANDLE>(nullptr, [&]() -> HANDLE {
-        auto object =
-            std::make_shared<ThreadObject>(start, parameter, (flags & CREATE_SUSPENDED) != 0);
-        std::thread([object] {
-            thread_local tessak::platform::EndSignal end;
-            end.object = object;
-            object->Run();
-        }).detach();
-        // The id is known once the thread runs; wait briefly for it only when the caller asks.
-        if (threadId) {
-            while (object->Id() == 0)
-                std::this_thread::yield();
-            *threadId = object->Id();
+        if (!start) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
         }
-        return tessak::platform::AddHandle(object);
+        return tessak::platform::Guarded<HANDLE>(nullptr, [&]() -> HANDLE {
+            auto object =
+                std::make_shared<ThreadObject>(start, parameter, (flags & CREATE_SUSPENDED) != 0);
+            std::thread([object] {
+                thread_local tessak::platform::EndSignal end;
+                end.object = object;
+                object->Run();
+            }).detach();
+            // The id is known once the thread runs; wait briefly for it only when the caller asks.
+            if (threadId) {
+                while (object->Id() == 0)
+                    std::this_thread::yield();
+                *threadId = object->Id();
+            }
+            return tessak::platform::AddHandle(object);
+        });
     });
 }
 

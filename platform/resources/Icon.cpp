@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "kernel/CallBoundary.h"
 #include "resources/ByteReader.h"
 #include "resources/ResourceModule.h"
 #include "tessak/platform/resources.h"
@@ -142,17 +143,19 @@ const BYTE* DataOf(HINSTANCE module, HRSRC resource) {
 } // namespace
 
 HICON LoadIconA(HINSTANCE module, LPCSTR name) {
-    HRSRC group = FindResourceA(module, name, RT_GROUP_ICON);
-    if (group == nullptr) return nullptr;
-    const auto entry = BestEntry(DataOf(module, group), SizeofResource(module, group));
-    HRSRC image = entry ? FindResourceA(module, MAKEINTRESOURCEA(entry->id), RT_ICON) : nullptr;
-    const auto dib =
-        image ? ReadDib(DataOf(module, image), SizeofResource(module, image)) : std::nullopt;
-    if (!dib) {
-        SetLastError(ERROR_INVALID_DATA);
-        return nullptr;
-    }
-    return reinterpret_cast<HICON>(AddHandle(std::make_shared<Icon>(Decode(*dib))));
+    return tessak::platform::Guarded<HICON>(nullptr, [&]() -> HICON {
+        HRSRC group = FindResourceA(module, name, RT_GROUP_ICON);
+        if (group == nullptr) return nullptr;
+        const auto entry = BestEntry(DataOf(module, group), SizeofResource(module, group));
+        HRSRC image = entry ? FindResourceA(module, MAKEINTRESOURCEA(entry->id), RT_ICON) : nullptr;
+        const auto dib =
+            image ? ReadDib(DataOf(module, image), SizeofResource(module, image)) : std::nullopt;
+        if (!dib) {
+            SetLastError(ERROR_INVALID_DATA);
+            return nullptr;
+        }
+        return reinterpret_cast<HICON>(AddHandle(std::make_shared<Icon>(Decode(*dib))));
+    });
 }
 
 BOOL DestroyIcon(HICON icon) {

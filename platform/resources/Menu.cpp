@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/CallBoundary.h"
 #include "resources/ByteReader.h"
 #include "resources/ResourceModule.h"
 #include "tessak/platform/resources.h"
@@ -102,18 +103,22 @@ const MenuItem* ItemOf(const Menu& menu, UINT item, UINT flags, int depth = 0) {
 } // namespace
 
 HMENU LoadMenuA(HINSTANCE module, LPCSTR name) {
-    HRSRC resource = FindResourceA(module, name, RT_MENU);
-    if (resource == nullptr) return nullptr;
-    return LoadMenuFrom(LockResource(LoadResource(module, resource)),
-                        SizeofResource(module, resource));
+    return tessak::platform::Guarded<HMENU>(nullptr, [&]() -> HMENU {
+        HRSRC resource = FindResourceA(module, name, RT_MENU);
+        if (resource == nullptr) return nullptr;
+        return LoadMenuFrom(LockResource(LoadResource(module, resource)),
+                            SizeofResource(module, resource));
+    });
 }
 
 HMENU LoadMenuIndirectA(const void* menuTemplate) {
-    if (menuTemplate == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    return LoadMenuFrom(menuTemplate, TemplateBytesFrom(menuTemplate));
+    return tessak::platform::Guarded<HMENU>(nullptr, [&]() -> HMENU {
+        if (menuTemplate == nullptr) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        return LoadMenuFrom(menuTemplate, TemplateBytesFrom(menuTemplate));
+    });
 }
 
 BOOL DestroyMenu(HMENU menu) {

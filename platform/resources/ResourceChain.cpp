@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "kernel/CallBoundary.h"
 #include "resources/ResourceLimits.h"
 #include "resources/ResourceModule.h"
 #include "tessak/platform/resources.h"
@@ -80,18 +81,20 @@ std::size_t TemplateBytesFrom(const void* at) {
 }
 
 HINSTANCE RegisterResourceModule(const void* res, SIZE_T size, LPCSTR fileName) {
-    auto records = ParseResFile(res, size);
-    if (!records) {
-        SetLastError(ERROR_INVALID_DATA);
-        return nullptr;
-    }
-    auto module =
-        std::make_shared<ResourceModule>(std::move(*records), fileName != nullptr ? fileName : "");
-    auto handle = reinterpret_cast<HINSTANCE>(AddHandle(std::move(module)));
-    Chain& chain = TheChain();
-    std::lock_guard lock(chain.mutex);
-    chain.registered.push_back(handle);
-    return handle;
+    return tessak::platform::Guarded<HINSTANCE>(nullptr, [&]() -> HINSTANCE {
+        auto records = ParseResFile(res, size);
+        if (!records) {
+            SetLastError(ERROR_INVALID_DATA);
+            return nullptr;
+        }
+        auto module = std::make_shared<ResourceModule>(std::move(*records),
+                                                       fileName != nullptr ? fileName : "");
+        auto handle = reinterpret_cast<HINSTANCE>(AddHandle(std::move(module)));
+        Chain& chain = TheChain();
+        std::lock_guard lock(chain.mutex);
+        chain.registered.push_back(handle);
+        return handle;
+    });
 }
 
 BOOL UnregisterResourceModule(HINSTANCE module) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kernel/CallBoundary.h"
 #include "resources/ByteReader.h"
 #include "resources/ResourceModule.h"
 #include "tessak/platform/resources.h"
@@ -113,29 +114,33 @@ BOOL Found(LPVOID* value, UINT* length, LPVOID at, std::size_t size) {
 } // namespace
 
 DWORD GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
-    if (handle != nullptr) *handle = 0;
-    HMODULE module = nullptr;
-    HRSRC resource = VersionResource(fileName, module);
-    if (resource == nullptr) return 0;
-    return CopySize(SizeofResource(module, resource));
+    return tessak::platform::Guarded<DWORD>(0, [&]() -> DWORD {
+        if (handle != nullptr) *handle = 0;
+        HMODULE module = nullptr;
+        HRSRC resource = VersionResource(fileName, module);
+        if (resource == nullptr) return 0;
+        return CopySize(SizeofResource(module, resource));
+    });
 }
 
 BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD, DWORD size, LPVOID data) {
-    HMODULE module = nullptr;
-    HRSRC resource = VersionResource(fileName, module);
-    if (resource == nullptr) return FALSE;
-    const DWORD raw = SizeofResource(module, resource);
-    const DWORD needed = CopySize(raw);
-    const auto* source = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
-    if (data == nullptr || size < needed || raw < 6 || RawLength(source) > ((raw + 3) & ~3u)) {
-        SetLastError(data == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    auto* bytes = static_cast<BYTE*>(data);
-    std::memset(bytes, 0, size);
-    std::memcpy(bytes, source, raw);
-    std::memcpy(bytes + RawLength(source), kMarker, sizeof kMarker);
-    return TRUE;
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        HMODULE module = nullptr;
+        HRSRC resource = VersionResource(fileName, module);
+        if (resource == nullptr) return FALSE;
+        const DWORD raw = SizeofResource(module, resource);
+        const DWORD needed = CopySize(raw);
+        const auto* source = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
+        if (data == nullptr || size < needed || raw < 6 || RawLength(source) > ((raw + 3) & ~3u)) {
+            SetLastError(data == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INSUFFICIENT_BUFFER);
+            return FALSE;
+        }
+        auto* bytes = static_cast<BYTE*>(data);
+        std::memset(bytes, 0, size);
+        std::memcpy(bytes, source, raw);
+        std::memcpy(bytes + RawLength(source), kMarker, sizeof kMarker);
+        return TRUE;
+    });
 }
 
 BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* value, UINT* length) {

@@ -1,5 +1,6 @@
 // What a window does with a message its procedure passes on.
 #include "drawing/GdiObjects.h"
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/wingdi.h"
 #include "windows/Geometry.h"
 #include "windows/WindowText.h"
@@ -77,9 +78,7 @@ LRESULT OnGetFont(HWND window) {
     return found ? reinterpret_cast<LRESULT>(found->font) : 0;
 }
 
-} // namespace
-
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefaultHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE:
         return OnNcCreate(window, lParam);
@@ -110,7 +109,18 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
+} // namespace
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Memory running out answers 0, which every message here takes as its failure (WM_NCCREATE
+    // then fails the creation, WM_SETTEXT reports the text not set).
+    return tp::Guarded<LRESULT>(0,
+                                [&] { return DefaultHandling(window, message, wParam, lParam); });
+}
+
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
                         LPARAM lParam) {
-    return procedure ? procedure(window, message, wParam, lParam) : 0;
+    return tp::Guarded<LRESULT>(0, [&]() -> LRESULT {
+        return procedure ? tp::CallClient(procedure, window, message, wParam, lParam) : 0;
+    });
 }

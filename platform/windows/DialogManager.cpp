@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/controls.h"
 
 namespace tessak::platform {
@@ -210,12 +211,14 @@ bool HandleKey(HWND dialog, const MSG& msg) {
 namespace tp = tessak::platform;
 
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
-    if (!msg || !dialog || !IsWindow(dialog)) return FALSE;
-    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
-    if (tp::HandleKey(dialog, *msg)) return TRUE;
-    TranslateMessage(msg);
-    DispatchMessageA(msg);
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (!msg || !dialog || !IsWindow(dialog)) return FALSE;
+        if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+        if (tp::HandleKey(dialog, *msg)) return TRUE;
+        TranslateMessage(msg);
+        DispatchMessageA(msg);
+        return TRUE;
+    });
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
@@ -233,12 +236,14 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
-    if (!IsWindow(dialog)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    tp::States().With(dialog, [result](tp::DialogState& s) { s.endedWith = result; });
-    // Wakes the modal loop, which looks for the result after every message.
-    PostMessageA(dialog, WM_NULL, 0, 0);
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (!IsWindow(dialog)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        tp::States().With(dialog, [result](tp::DialogState& s) { s.endedWith = result; });
+        // Wakes the modal loop, which looks for the result after every message.
+        PostMessageA(dialog, WM_NULL, 0, 0);
+        return TRUE;
+    });
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "kernel/CallBoundary.h"
 #include "resources/ResourceModule.h"
 #include "tessak/platform/resources.h"
 #include "tessak/platform/wingdi.h"
@@ -200,21 +201,25 @@ ATOM RegisterDialogClass() {
 
 HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND parent,
                                 DLGPROC dialogProc, LPARAM initParam) {
-    if (dialogTemplate == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    return CreateDialogFromBytes(dialogTemplate, TemplateBytesFrom(dialogTemplate),
-                                 {instance, parent, dialogProc, initParam});
+    return tessak::platform::Guarded<HWND>(nullptr, [&]() -> HWND {
+        if (dialogTemplate == nullptr) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        return CreateDialogFromBytes(dialogTemplate, TemplateBytesFrom(dialogTemplate),
+                                     {instance, parent, dialogProc, initParam});
+    });
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC dialogProc,
                         LPARAM initParam) {
-    HRSRC found = FindResourceA(instance, templateName, RT_DIALOG);
-    if (found == nullptr) return nullptr;
-    return CreateDialogFromBytes(LockResource(LoadResource(instance, found)),
-                                 SizeofResource(instance, found),
-                                 {instance, parent, dialogProc, initParam});
+    return tessak::platform::Guarded<HWND>(nullptr, [&]() -> HWND {
+        HRSRC found = FindResourceA(instance, templateName, RT_DIALOG);
+        if (found == nullptr) return nullptr;
+        return CreateDialogFromBytes(LockResource(LoadResource(instance, found)),
+                                     SizeofResource(instance, found),
+                                     {instance, parent, dialogProc, initParam});
+    });
 }
 
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

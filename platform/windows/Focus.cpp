@@ -2,6 +2,7 @@
 #include <optional>
 #include <utility>
 
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/input.h"
 #include "windows/WindowTable.h"
 
@@ -39,13 +40,15 @@ HWND Held(Holder holder) {
 
 // The window losing the focus hears of it first, then the one gaining it; each is told the other.
 HWND SetFocus(HWND window) {
-    const auto before = Hand(Holder::Focus, window);
-    if (!before) return nullptr;
-    if (*before == window) return window;
-    if (*before && IsWindow(*before))
-        SendMessageA(*before, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-    if (window) SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(*before), 0);
-    return *before;
+    return tp::Guarded<HWND>(nullptr, [&]() -> HWND {
+        const auto before = Hand(Holder::Focus, window);
+        if (!before) return nullptr;
+        if (*before == window) return window;
+        if (*before && IsWindow(*before))
+            SendMessageA(*before, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+        if (window) SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(*before), 0);
+        return *before;
+    });
 }
 
 HWND GetFocus() {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/input.h"
 #include "windows/Geometry.h"
 #include "windows/KeyState.h"
@@ -197,15 +198,18 @@ void RouteInput(MSG& msg) {
 }
 
 BOOL DeliverMouseButton(HWND window, POINT point, MouseButton button, Press press) {
-    const bool left = button == MouseButton::Left;
-    Hold(left ? MK_LBUTTON : MK_RBUTTON, press);
-    const UINT message = press == Press::Down ? (left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN)
-                                              : (left ? WM_LBUTTONUP : WM_RBUTTONUP);
-    return PostMouse(window, point, message);
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const bool left = button == MouseButton::Left;
+        Hold(left ? MK_LBUTTON : MK_RBUTTON, press);
+        const UINT message = press == Press::Down ? (left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN)
+                                                  : (left ? WM_LBUTTONUP : WM_RBUTTONUP);
+        return PostMouse(window, point, message);
+    });
 }
 
 BOOL DeliverMouseMove(HWND window, POINT point) {
-    return PostMouse(window, point, WM_MOUSEMOVE);
+    return tp::Guarded<BOOL>(FALSE,
+                             [&]() -> BOOL { return PostMouse(window, point, WM_MOUSEMOVE); });
 }
 
 BOOL PostKeyboardInput(HWND topLevel, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -215,13 +219,17 @@ BOOL PostKeyboardInput(HWND topLevel, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 BOOL DeliverKey(HWND window, UINT virtualKey, Press press) {
-    const LPARAM flags = press == Press::Down ? 1 : static_cast<LPARAM>(0xC0000001u);
-    return PostKeyboardInput(window, press == Press::Down ? WM_KEYDOWN : WM_KEYUP, virtualKey,
-                             flags);
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const LPARAM flags = press == Press::Down ? 1 : static_cast<LPARAM>(0xC0000001u);
+        return PostKeyboardInput(window, press == Press::Down ? WM_KEYDOWN : WM_KEYUP, virtualKey,
+                                 flags);
+    });
 }
 
 BOOL DeliverChar(HWND window, char character) {
-    return PostKeyboardInput(window, WM_CHAR, static_cast<unsigned char>(character), 1);
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        return PostKeyboardInput(window, WM_CHAR, static_cast<unsigned char>(character), 1);
+    });
 }
 
 BOOL DeliverClick(HWND window, POINT point) {

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "drawing/DisplayBackend.h"
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/presenter.h"
 #include "tessak/platform/winuser.h"
 #include "windows/MessageBoxLayout.h"
@@ -82,9 +83,11 @@ ScopedRecordingPresenter::~ScopedRecordingPresenter() {
 } // namespace tessak::platform
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    const tessak::platform::MessageBoxRequest request{owner, text ? text : "",
-                                                      caption ? caption : "Error", type};
-    return tessak::platform::CurrentPresenter()->Present(request);
+    return tessak::platform::Guarded<int>(0, [&]() -> int {
+        const tessak::platform::MessageBoxRequest request{owner, text ? text : "",
+                                                          caption ? caption : "Error", type};
+        return tessak::platform::CurrentPresenter()->Present(request);
+    });
 }
 
 BOOL MessageBeep(UINT) {

@@ -57,39 +57,43 @@ constexpr std::size_t kWaitFailed = SIZE_MAX;
 } // namespace
 
 BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
-    if (!msg) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return -1;
-    }
-    if (!ValidFilter(window)) return -1;
-    tp::MessageQueue& queue = tp::CurrentQueue();
-    const tp::MessageFilter filter{window, filterMin, filterMax};
-    for (;;) {
-        // Taking the arrival signal before looking means nothing that arrives after the look
-        // can be missed.
-        queue.ArrivalSignal().TryAcquire();
-        if (auto found = LookOnce(queue, filter, true)) {
-            *msg = *found;
-            return msg->message == WM_QUIT ? FALSE : TRUE;
+    return tp::Guarded<BOOL>(-1, [&]() -> BOOL {
+        if (!msg) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return -1;
         }
-        if (!WaitForArrivalOrTimer(queue, filter)) return -1;
-    }
+        if (!ValidFilter(window)) return -1;
+        tp::MessageQueue& queue = tp::CurrentQueue();
+        const tp::MessageFilter filter{window, filterMin, filterMax};
+        for (;;) {
+            // Taking the arrival signal before looking means nothing that arrives after the look
+            // can be missed.
+            queue.ArrivalSignal().TryAcquire();
+            if (auto found = LookOnce(queue, filter, true)) {
+                *msg = *found;
+                return msg->message == WM_QUIT ? FALSE : TRUE;
+            }
+            if (!WaitForArrivalOrTimer(queue, filter)) return -1;
+        }
+    });
 }
 
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
-    if (!msg) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!ValidFilter(window)) return FALSE;
-    tp::MessageQueue& queue = tp::CurrentQueue();
-    // A look takes the arrival signal, so a WaitMessage after it waits for something new.
-    queue.ArrivalSignal().TryAcquire();
-    auto found = LookOnce(queue, tp::MessageFilter{window, filterMin, filterMax},
-                          (removeFlags & PM_REMOVE) != 0);
-    if (!found) return FALSE;
-    *msg = *found;
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (!msg) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        if (!ValidFilter(window)) return FALSE;
+        tp::MessageQueue& queue = tp::CurrentQueue();
+        // A look takes the arrival signal, so a WaitMessage after it waits for something new.
+        queue.ArrivalSignal().TryAcquire();
+        auto found = LookOnce(queue, tp::MessageFilter{window, filterMin, filterMax},
+                              (removeFlags & PM_REMOVE) != 0);
+        if (!found) return FALSE;
+        *msg = *found;
+        return TRUE;
+    });
 }
 
 BOOL TranslateMessage(const MSG*) {
@@ -97,37 +101,43 @@ BOOL TranslateMessage(const MSG*) {
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
-    if (msg && msg->message == WM_TIMER && msg->lParam) {
-        if (msg->hwnd && !IsWindow(msg->hwnd)) return 0;
-        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+    return tp::Guarded<LRESULT>(0, [&]() -> LRESULT {
+        if (msg && msg->message == WM_TIMER && msg->lParam) {
+            if (msg->hwnd && !IsWindow(msg->hwnd)) return 0;
+            tp::CallClient(reinterpret_cast<TIMERPROC>(msg->lParam), msg->hwnd, UINT{WM_TIMER},
+                           msg->wParam, GetTickCount());
+            return 0;
+        }
+        if (!msg || !msg->hwnd) return 0;
+        if (tp::Window* own = tp::CurrentContext().windows.Find(msg->hwnd))
+            return tp::CallOwnProcedure(*own, msg->message, msg->wParam, msg->lParam);
+        // Not the caller's: another thread's window, or none at all.
+        if (tp::LookupWindow(msg->hwnd)) SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
         return 0;
-    }
-    if (!msg || !msg->hwnd) return 0;
-    if (tp::Window* own = tp::CurrentContext().windows.Find(msg->hwnd))
-        return tp::CallOwnProcedure(*own, msg->message, msg->wParam, msg->lParam);
-    // Not the caller's: another thread's window, or none at all.
-    if (tp::LookupWindow(msg->hwnd)) SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
-    return 0;
+    });
 }
 
 BOOL WaitMessage() {
-    return WaitForArrivalOrTimer(tp::CurrentQueue()) ? TRUE : FALSE;
+    return tp::Guarded<BOOL>(
+        FALSE, [&]() -> BOOL { return WaitForArrivalOrTimer(tp::CurrentQueue()) ? TRUE : FALSE; });
 }
 
 DWORD WaitForSingleObjectServingSends(HANDLE object, DWORD milliseconds) {
-    auto waitable = tp::LookupHandleAs<tp::Waitable>(object);
-    if (!waitable) return WAIT_FAILED;
-    tp::MessageQueue& queue = tp::CurrentQueue();
-    const std::array<tp::Waitable*, 2> objects{waitable.get(), &queue.SentSignal()};
-    const auto deadline = tp::DeadlineAfter(milliseconds);
-    for (;;) {
-        auto index = tp::Guarded<std::optional<std::size_t>>(
-            kWaitFailed, [&] { return tp::WaitForAny(objects, deadline); });
-        if (index == kWaitFailed) return WAIT_FAILED;
-        if (!index) return WAIT_TIMEOUT;
-        if (*index == 0) return WAIT_OBJECT_0;
-        tp::ServeSentMessages(queue);
-    }
+    return tp::Guarded<DWORD>(WAIT_FAILED, [&]() -> DWORD {
+        auto waitable = tp::LookupHandleAs<tp::Waitable>(object);
+        if (!waitable) return WAIT_FAILED;
+        tp::MessageQueue& queue = tp::CurrentQueue();
+        const std::array<tp::Waitable*, 2> objects{waitable.get(), &queue.SentSignal()};
+        const auto deadline = tp::DeadlineAfter(milliseconds);
+        for (;;) {
+            auto index = tp::Guarded<std::optional<std::size_t>>(
+                kWaitFailed, [&] { return tp::WaitForAny(objects, deadline); });
+            if (index == kWaitFailed) return WAIT_FAILED;
+            if (!index) return WAIT_TIMEOUT;
+            if (*index == 0) return WAIT_OBJECT_0;
+            tp::ServeSentMessages(queue);
+        }
+    });
 }
 
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,

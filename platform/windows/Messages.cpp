@@ -100,7 +100,7 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         procedure = found->procedure;
     }
-    return procedure ? procedure(window, message, wParam, lParam) : 0;
+    return procedure ? CallClient(procedure, window, message, wParam, lParam) : 0;
 }
 
 void ServeSentMessages(MessageQueue& queue) {
@@ -130,17 +130,19 @@ namespace tp = tessak::platform;
 // A window of the calling thread is found in the thread's own context, without a lock, and
 // called directly; any other goes through the table to its thread's queue.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (tp::Window* own = tp::CurrentContext().windows.Find(window))
-        return tp::CallOwnProcedure(*own, message, wParam, lParam);
-    auto target = tp::TargetOf(window);
-    if (!target) return 0;
-    auto sent = tp::NewSentMessage(window);
-    if (sent) {
-        sent->message = message;
-        sent->wParam = wParam;
-        sent->lParam = lParam;
-    }
-    return tp::SendAndWait(*target->queue, std::move(sent));
+    return tp::Guarded<LRESULT>(0, [&]() -> LRESULT {
+        if (tp::Window* own = tp::CurrentContext().windows.Find(window))
+            return tp::CallOwnProcedure(*own, message, wParam, lParam);
+        auto target = tp::TargetOf(window);
+        if (!target) return 0;
+        auto sent = tp::NewSentMessage(window);
+        if (sent) {
+            sent->message = message;
+            sent->wParam = wParam;
+            sent->lParam = lParam;
+        }
+        return tp::SendAndWait(*target->queue, std::move(sent));
+    });
 }
 
 BOOL InSendMessage() {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "kernel/CallBoundary.h"
 #include "windows/MessageQueue.h"
 #include "windows/Window.h"
 
@@ -11,7 +12,7 @@ namespace tessak::platform {
 // Calls the procedure of a window of the calling thread.
 inline LRESULT CallOwnProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC procedure = window.procedure;
-    return procedure ? procedure(window.handle, message, wParam, lParam) : 0;
+    return procedure ? CallClient(procedure, window.handle, message, wParam, lParam) : 0;
 }
 
 // Calls the window's procedure on the calling thread; 0 when the window is gone.

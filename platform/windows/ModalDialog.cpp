@@ -1,4 +1,5 @@
 // Modal dialogs: the owner disabled, a message loop of the dialog's own until EndDialog.
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/controls.h"
 #include "windows/DialogManager.h"
 
@@ -57,15 +58,19 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
                         LPARAM initParam) {
-    owner = TopLevelAncestor(owner);
-    HWND dialog = CreateDialogParamA(instance, templateName, owner, dialogProc, initParam);
-    return RunModal(dialog, owner);
+    return tp::Guarded<INT_PTR>(-1, [&]() -> INT_PTR {
+        owner = TopLevelAncestor(owner);
+        HWND dialog = CreateDialogParamA(instance, templateName, owner, dialogProc, initParam);
+        return RunModal(dialog, owner);
+    });
 }
 
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner,
                                 DLGPROC dialogProc, LPARAM initParam) {
-    owner = TopLevelAncestor(owner);
-    HWND dialog =
-        CreateDialogIndirectParamA(instance, dialogTemplate, owner, dialogProc, initParam);
-    return RunModal(dialog, owner);
+    return tp::Guarded<INT_PTR>(-1, [&]() -> INT_PTR {
+        owner = TopLevelAncestor(owner);
+        HWND dialog =
+            CreateDialogIndirectParamA(instance, dialogTemplate, owner, dialogProc, initParam);
+        return RunModal(dialog, owner);
+    });
 }

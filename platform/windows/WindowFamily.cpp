@@ -1,6 +1,7 @@
 // Parents, owners, children and dialog items.
 #include <algorithm>
 
+#include "kernel/CallBoundary.h"
 #include "windows/Activation.h"
 #include "windows/WindowTable.h"
 
@@ -37,27 +38,29 @@ bool IsParentChainOf(tp::WindowTable& table, HWND window, HWND below) {
 // The window joins its new siblings where a window made there would: a child below them, a
 // top-level window above them.
 HWND SetParent(HWND child, HWND newParent) {
-    tp::WindowTable& table = tp::Windows();
-    std::lock_guard lock(table.Mutex());
-    tp::Window* window = table.Find(child);
-    if (!window || (newParent && !table.Find(newParent))) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    // A window under itself would make its family a loop.
-    if (IsParentChainOf(table, child, newParent)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    const HWND before = window->parent;
-    std::erase(table.SiblingsOf(*window), child);
-    window->parent = newParent;
-    if (newParent)
-        window->style |= WS_CHILD;
-    else
-        window->style &= ~WS_CHILD;
-    tp::PlaceJoiningWindowLocked(table, *window);
-    return before;
+    return tp::Guarded<HWND>(nullptr, [&]() -> HWND {
+        tp::WindowTable& table = tp::Windows();
+        std::lock_guard lock(table.Mutex());
+        tp::Window* window = table.Find(child);
+        if (!window || (newParent && !table.Find(newParent))) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        // A window under itself would make its family a loop.
+        if (IsParentChainOf(table, child, newParent)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        const HWND before = window->parent;
+        std::erase(table.SiblingsOf(*window), child);
+        window->parent = newParent;
+        if (newParent)
+            window->style |= WS_CHILD;
+        else
+            window->style &= ~WS_CHILD;
+        tp::PlaceJoiningWindowLocked(table, *window);
+        return before;
+    });
 }
 
 BOOL IsChild(HWND parent, HWND window) {
@@ -94,20 +97,26 @@ int GetDlgCtrlID(HWND window) {
 }
 
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND item = GetDlgItem(dialog, id);
-    return item ? SendMessageA(item, message, wParam, lParam) : 0;
+    return tp::Guarded<LRESULT>(0, [&]() -> LRESULT {
+        HWND item = GetDlgItem(dialog, id);
+        return item ? SendMessageA(item, message, wParam, lParam) : 0;
+    });
 }
 
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
-    HWND item = GetDlgItem(dialog, id);
-    return item ? SetWindowTextA(item, text) : FALSE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        HWND item = GetDlgItem(dialog, id);
+        return item ? SetWindowTextA(item, text) : FALSE;
+    });
 }
 
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size) {
-    HWND item = GetDlgItem(dialog, id);
-    if (!item) {
-        if (text && size > 0) text[0] = '\0';
-        return 0;
-    }
-    return static_cast<UINT>(GetWindowTextA(item, text, size));
+    return tp::Guarded<UINT>(0, [&]() -> UINT {
+        HWND item = GetDlgItem(dialog, id);
+        if (!item) {
+            if (text && size > 0) text[0] = '\0';
+            return 0;
+        }
+        return static_cast<UINT>(GetWindowTextA(item, text, size));
+    });
 }

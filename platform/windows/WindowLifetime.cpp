@@ -199,49 +199,57 @@ namespace tp = tessak::platform;
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID parameter) {
-    auto windowClass = tp::FindWindowClass(className);
-    if (!windowClass) return nullptr;
-    if (parent == HWND_MESSAGE) parent = nullptr;
-    if (!tp::ParentIsValid(style, parent)) return nullptr;
-    CREATESTRUCTA create{parameter,
-                         instance,
-                         menu,
-                         parent,
-                         height,
-                         width,
-                         y,
-                         x,
-                         static_cast<LONG>(style),
-                         windowName,
-                         windowClass->name.c_str(),
-                         exStyle};
-    // A surface that cannot be had (out of memory) fails the call before anyone sees the window.
-    const HWND handle = tp::Guarded<HWND>(
-        nullptr, [&] { return tp::Register(tp::NewWindow(windowClass, create)); });
-    if (!handle) return nullptr;
-    const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
-    if (!SendMessageA(handle, WM_NCCREATE, 0, createParam) ||
-        SendMessageA(handle, WM_CREATE, 0, createParam) == -1) {
-        DestroyWindow(handle);
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    if (!IsWindow(handle)) return nullptr;
-    tp::NotifyCreated(handle);
-    tp::SendSizeAndMove(handle);
-    if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
-    return handle;
+    return tp::Guarded<HWND>(nullptr, [&]() -> HWND {
+        auto windowClass = tp::FindWindowClass(className);
+        if (!windowClass) return nullptr;
+        if (parent == HWND_MESSAGE) parent = nullptr;
+        if (!tp::ParentIsValid(style, parent)) return nullptr;
+        CREATESTRUCTA create{parameter,
+                             instance,
+                             menu,
+                             parent,
+                             height,
+                             width,
+                             y,
+                             x,
+                             static_cast<LONG>(style),
+                             windowName,
+                             windowClass->name.c_str(),
+                             exStyle};
+        // A surface that cannot be had (out of memory) fails the call before anyone sees the
+        // window.
+        const HWND handle = tp::Guarded<HWND>(
+            nullptr, [&] { return tp::Register(tp::NewWindow(windowClass, create)); });
+        if (!handle) return nullptr;
+        const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
+        SetLastError(ERROR_SUCCESS);
+        if (!SendMessageA(handle, WM_NCCREATE, 0, createParam) ||
+            SendMessageA(handle, WM_CREATE, 0, createParam) == -1) {
+            // A procedure that ran out of memory says so; any other refusal is the arguments'.
+            const DWORD error = GetLastError();
+            DestroyWindow(handle);
+            SetLastError(error == ERROR_NOT_ENOUGH_MEMORY ? error : ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        if (!IsWindow(handle)) return nullptr;
+        tp::NotifyCreated(handle);
+        tp::SendSizeAndMove(handle);
+        if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
+        return handle;
+    });
 }
 
 BOOL DestroyWindow(HWND window) {
-    auto found = tp::LookupWindow(window);
-    if (!found) return FALSE;
-    if (found->threadId != GetCurrentThreadId()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    tp::DestroyTree(window);
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        auto found = tp::LookupWindow(window);
+        if (!found) return FALSE;
+        if (found->threadId != GetCurrentThreadId()) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        tp::DestroyTree(window);
+        return TRUE;
+    });
 }
 
 BOOL IsWindow(HWND window) {

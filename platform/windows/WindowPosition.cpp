@@ -151,12 +151,15 @@ bool SetVisible(HWND handle, Visibility visibility, Activation activation, Annou
 namespace tp = tessak::platform;
 
 BOOL ShowWindow(HWND window, int command) {
-    return static_cast<BOOL>(tp::RunOnOwnerThread(window, [window, command]() -> LRESULT {
-        const auto visibility = command == SW_HIDE ? tp::Visibility::Hidden : tp::Visibility::Shown;
-        const auto activation =
-            tp::ActivatesOnShow(command) ? tp::Activation::Activate : tp::Activation::Keep;
-        return tp::SetVisible(window, visibility, activation, tp::Announce::WithShowWindow);
-    }));
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        return static_cast<BOOL>(tp::RunOnOwnerThread(window, [window, command]() -> LRESULT {
+            const auto visibility =
+                command == SW_HIDE ? tp::Visibility::Hidden : tp::Visibility::Shown;
+            const auto activation =
+                tp::ActivatesOnShow(command) ? tp::Activation::Activate : tp::Activation::Keep;
+            return tp::SetVisible(window, visibility, activation, tp::Announce::WithShowWindow);
+        }));
+    });
 }
 
 BOOL IsWindowVisible(HWND window) {
@@ -168,34 +171,40 @@ BOOL IsWindowVisible(HWND window) {
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
-    const WINDOWPOS pos{window, insertAfter, x, y, width, height, flags};
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    // The owner's error reaches the caller's thread too.
-    DWORD error = ERROR_SUCCESS;
-    const auto done = tp::RunOnOwnerThread(window, [&pos, &error]() -> LRESULT {
-        const LRESULT result = tp::SetPositionOnOwner(pos);
-        if (!result) error = GetLastError();
-        return result;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const WINDOWPOS pos{window, insertAfter, x, y, width, height, flags};
+        if (!IsWindow(window)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        // The owner's error reaches the caller's thread too.
+        DWORD error = ERROR_SUCCESS;
+        const auto done = tp::RunOnOwnerThread(window, [&pos, &error]() -> LRESULT {
+            const LRESULT result = tp::SetPositionOnOwner(pos);
+            if (!result) error = GetLastError();
+            return result;
+        });
+        if (!done && error != ERROR_SUCCESS) SetLastError(error);
+        return static_cast<BOOL>(done);
     });
-    if (!done && error != ERROR_SUCCESS) SetLastError(error);
-    return static_cast<BOOL>(done);
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
-    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    });
 }
 
 HWND SetActiveWindow(HWND window) {
-    tp::WindowTable& table = tp::Windows();
-    std::lock_guard lock(table.Mutex());
-    if (!table.Find(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    return tp::ActivateLocked(table, window);
+    return tp::Guarded<HWND>(nullptr, [&]() -> HWND {
+        tp::WindowTable& table = tp::Windows();
+        std::lock_guard lock(table.Mutex());
+        if (!table.Find(window)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        return tp::ActivateLocked(table, window);
+    });
 }
 
 namespace {
@@ -225,7 +234,9 @@ HWND GetForegroundWindow() {
 }
 
 BOOL SetForegroundWindow(HWND window) {
-    return SetActiveWindow(window) != nullptr || GetForegroundWindow() == window;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        return SetActiveWindow(window) != nullptr || GetForegroundWindow() == window;
+    });
 }
 
 HWND GetWindow(HWND window, UINT relation) {
@@ -249,21 +260,23 @@ HWND GetTopWindow(HWND parent) {
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
-    bool wasDisabled = false;
-    {
-        tp::WindowTable& table = tp::Windows();
-        std::lock_guard lock(table.Mutex());
-        tp::Window* found = table.Find(window);
-        if (!found) return FALSE;
-        wasDisabled = (found->style & WS_DISABLED) != 0;
-        if (enable)
-            found->style &= ~WS_DISABLED;
-        else
-            found->style |= WS_DISABLED;
-    }
-    if (wasDisabled == !enable) return wasDisabled;
-    SendMessageA(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
-    return wasDisabled;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        bool wasDisabled = false;
+        {
+            tp::WindowTable& table = tp::Windows();
+            std::lock_guard lock(table.Mutex());
+            tp::Window* found = table.Find(window);
+            if (!found) return FALSE;
+            wasDisabled = (found->style & WS_DISABLED) != 0;
+            if (enable)
+                found->style &= ~WS_DISABLED;
+            else
+                found->style |= WS_DISABLED;
+        }
+        if (wasDisabled == !enable) return wasDisabled;
+        SendMessageA(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+        return wasDisabled;
+    });
 }
 
 BOOL IsWindowEnabled(HWND window) {

@@ -67,11 +67,13 @@ LRESULT CopyText(std::string_view text, LPSTR buffer, WPARAM size) {
 namespace tp = tessak::platform;
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (!IsWindow(window)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+    });
 }
 
 namespace {

@@ -89,6 +89,8 @@ inline constexpr UINT LB_SETITEMDATA = 0x019A;
 inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 inline constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
 inline constexpr LRESULT LB_ERR = -1;
+// What a list box answers a message it had no memory to carry out; the list is as it was.
+inline constexpr LRESULT LB_ERRSPACE = -2;
 
 // ---- Combo boxes ----
 inline constexpr DWORD CBS_SIMPLE = 0x0001;
@@ -111,6 +113,7 @@ inline constexpr UINT CB_SETITEMDATA = 0x0151;
 inline constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
 inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 inline constexpr LRESULT CB_ERR = -1;
+inline constexpr LRESULT CB_ERRSPACE = -2;
 
 // ---- Progress bars (class "msctls_progress32") ----
 // A new bar runs from 0 to 100 in steps of 10. Every message that moves the position keeps it

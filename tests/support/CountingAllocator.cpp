@@ -1,5 +1,6 @@
 #include "CountingAllocator.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -8,9 +9,7 @@ namespace {
 
 // Plain fixed storage, so that logging never allocates through the operator it replaces.
 constexpr int Capacity = 256;
-struct State {
-    long live = 0;
-    bool armed = false;
+struct Arming {
     int failing = 0;
     int count = 0;
     const void* allocated[Capacity] = {};
@@ -18,52 +17,58 @@ struct State {
     const void* freed[Capacity] = {};
     int freedCount = 0;
 };
-State state;
+Arming arming;
+std::atomic<long> live{0};
+// Only the thread that armed sees the arming; the flag is a plain value, so reading it takes
+// nothing from the heap.
+thread_local bool armedHere = false;
 
 void* Allocate(std::size_t bytes) {
-    if (state.armed && ++state.count == state.failing) throw std::bad_alloc();
+    if (armedHere && ++arming.count == arming.failing) throw std::bad_alloc();
     void* block = std::malloc(bytes ? bytes : 1);
     if (!block) throw std::bad_alloc();
-    ++state.live;
-    if (state.armed && state.allocatedCount < Capacity)
-        state.allocated[state.allocatedCount++] = block;
+    live.fetch_add(1, std::memory_order_relaxed);
+    if (armedHere && arming.allocatedCount < Capacity)
+        arming.allocated[arming.allocatedCount++] = block;
     return block;
 }
 
 void Free(void* block) {
     if (!block) return;
-    --state.live;
-    if (state.armed && state.freedCount < Capacity) state.freed[state.freedCount++] = block;
+    live.fetch_sub(1, std::memory_order_relaxed);
+    if (armedHere && arming.freedCount < Capacity) arming.freed[arming.freedCount++] = block;
     std::free(block);
 }
 
 } // namespace
 
 long LiveBlocks() {
-    return state.live;
+    return live.load(std::memory_order_relaxed);
 }
 
 ArmedAllocator::ArmedAllocator(int failing) {
-    state.armed = true;
-    state.failing = failing;
-    state.count = 0;
-    state.allocatedCount = 0;
-    state.freedCount = 0;
+    arming = Arming{};
+    arming.failing = failing;
+    armedHere = true;
 }
 
 ArmedAllocator::~ArmedAllocator() {
-    state.armed = false;
+    armedHere = false;
 }
 
 void ArmedAllocator::CopyLog(AllocationLog& into) const {
-    state.armed = false;
-    into.allocated.assign(state.allocated, state.allocated + state.allocatedCount);
-    into.freed.assign(state.freed, state.freed + state.freedCount);
-    state.armed = true;
+    armedHere = false;
+    into.allocated.assign(arming.allocated, arming.allocated + arming.allocatedCount);
+    into.freed.assign(arming.freed, arming.freed + arming.freedCount);
+    armedHere = true;
 }
 
 int ArmedAllocator::Allocations() const {
-    return state.count;
+    return arming.count;
+}
+
+bool ArmedAllocator::Failed() const {
+    return arming.failing != 0 && arming.count >= arming.failing;
 }
 
 } // namespace tessak::test
