@@ -410,4 +410,65 @@ std::string NameOf(const ::testing::TestParamInfo<Call>& info) {
 
 INSTANTIATE_TEST_SUITE_P(CStyleCalls, EveryAllocation, ::testing::ValuesIn(kCalls), NameOf);
 
+// A client's procedure that throws: its exception is the client's, and comes out of the call
+// that ran the procedure as it was thrown, however deep inside the layer the procedure ran; the
+// layer's own failures are still answered with failure values afterwards.
+struct ClientError {
+    UINT message;
+};
+
+LRESULT CALLBACK ThrowingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER || message == WM_CREATE) throw ClientError{message};
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+struct Throwing {
+    const char* name;
+    UINT message;
+    std::function<void(HWND)> call;
+};
+
+const Throwing kThrowing[] = {
+    {"SendMessageA", WM_USER, [](HWND window) { SendMessageA(window, WM_USER, 0, 0); }},
+    {"DispatchMessageA", WM_USER,
+     [](HWND window) {
+         const MSG msg{window, WM_USER, 0, 0, 0, {0, 0}};
+         DispatchMessageA(&msg);
+     }},
+    {"CallWindowProcA", WM_USER,
+     [](HWND window) { CallWindowProcA(&ThrowingProcedure, window, WM_USER, 0, 0); }},
+    {"SendDlgItemMessageA", WM_USER,
+     [](HWND window) { SendDlgItemMessageA(GetParent(window), 5, WM_USER, 0, 0); }},
+    {"CreateWindowExA", WM_CREATE,
+     [](HWND window) {
+         CreateWindowExA(0, "AllocationFailureThrowing", "", WS_CHILD, 0, 0, 10, 10,
+                         GetParent(window), nullptr, nullptr, nullptr);
+     }},
+};
+
+TEST(ClientExceptions, ComeOutOfTheCallThatRanTheProcedure) {
+    Scene& scene = TheScene();
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &ThrowingProcedure;
+    windowClass.lpszClassName = "AllocationFailureThrowing";
+    RegisterClassA(&windowClass);
+    // A WM_CREATE that throws leaves no window behind, so this one is made by the scene's class
+    // and given the throwing procedure afterwards.
+    HWND window = CreateWindowExA(0, "AllocationFailureScene", "", WS_CHILD, 0, 0, 10, 10,
+                                  scene.window, reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ThrowingProcedure));
+    for (const Throwing& entry : kThrowing) {
+        try {
+            entry.call(window);
+            ADD_FAILURE() << entry.name << " kept the client's exception";
+        } catch (const ClientError& error) {
+            EXPECT_EQ(error.message, entry.message) << entry.name;
+        }
+        tessak::test::ArmedAllocator allocator(1);
+        EXPECT_EQ(GetDC(scene.window), nullptr) << "after " << entry.name;
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_ENOUGH_MEMORY}) << "after " << entry.name;
+    }
+    DestroyWindow(window);
+}
+
 } // namespace
