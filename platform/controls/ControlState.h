@@ -2,8 +2,6 @@
 // first extra value, and deleted after WM_NCDESTROY once no call into the control is running.
 #pragma once
 
-#include <new>
-
 #include "kernel/CallBoundary.h"
 #include "tessak/platform/controls.h"
 #include "tessak/platform/wingdi.h"
@@ -58,11 +56,8 @@ template <class State, LRESULT (*Handle)(HWND, State&, UINT, WPARAM, LPARAM)>
 LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     using Holder = ControlStateHolder<State>;
     if (message == WM_NCCREATE) {
-        auto* made = new (std::nothrow) Holder();
-        if (!made) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return FALSE;
-        }
+        auto* made = Guarded<Holder*>(nullptr, [] { return new Holder(); });
+        if (!made) return FALSE;
         SetWindowLongPtrA(control, 0, reinterpret_cast<LONG_PTR>(made));
     }
     auto* holder = reinterpret_cast<Holder*>(GetWindowLongPtrA(control, 0));

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <new>
 
-#include "../files/CountingAllocator.h"
+#include "CountingAllocator.h"
 #include "tessak/VideoStream.h"
 #include "tessak/platform/presenter.h"
 #include "tessak/platform/test_pattern.h"
