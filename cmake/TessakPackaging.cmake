@@ -24,19 +24,23 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libtessak1)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# The loader's cache is brought up to date by libc's ldconfig trigger, not by scripts of ours.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_SOURCE_DIR}/packaging/debian/libtessak1/triggers)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebWithoutLdconfigScripts.cmake)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
   "class library for speech, audio and vision experiments
-The shared libraries: the library (SoundStream, VideoStream, IntelImg, ScrollingWindow,
-SerialPort, CMemoryFile), its platform layer over ALSA, V4L2, termios, X11, FreeType and
-libpng, and the companion image storage.")
+The shared libraries: the library (SoundStream, VideoStream, IntelImg,
+ScrollingWindow, SerialPort, CMemoryFile), its platform layer over ALSA,
+V4L2, termios, X11, FreeType and libpng, and the companion image storage.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libtessak-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libtessak1 (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEV_DESCRIPTION
   "class library for speech, audio and vision experiments (development files)
-Headers (C++20), link names, the CMake package (find_package(tessak)) and the pkg-config file
-(pkg-config --cflags --libs tessak).")
+Headers (C++20), link names, the CMake package (find_package(tessak)) and
+the pkg-config file (pkg-config --cflags --libs tessak).")
 
 # The extension links libtessak1's libraries, which dpkg-shlibdeps finds in the build tree and
 # knows by the shlibs file above; the Python it was built for is the version range below.
@@ -49,7 +53,24 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
   "libtessak1 (= ${PROJECT_VERSION}), python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${next_python_minor}), python3-numpy")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION
   "class library for speech, audio and vision experiments (Python module)
-The module tessak: recording and playback as numpy arrays, camera frames, the image
-derivatives and fixed filters, serial ports with lines and chunks, and strip charts.")
+The module tessak: recording and playback as numpy arrays, camera frames,
+the image derivatives and fixed filters, serial ports with lines and
+chunks, and strip charts.")
+
+# Every package carries the copyright file and the changelog in its documentation folder, as
+# Debian asks: a component added to CPACK_COMPONENTS_ALL gets them with its package name.
+set(debian_docs ${PROJECT_SOURCE_DIR}/packaging/debian)
+set(changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${debian_docs}/changelog)
+find_program(TESSAK_GZIP gzip REQUIRED)
+execute_process(COMMAND ${TESSAK_GZIP} -9nc ${debian_docs}/changelog OUTPUT_FILE ${changelog_gz}
+  COMMAND_ERROR_IS_FATAL ANY)
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  string(TOUPPER ${component} upper)
+  set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
+  install(FILES ${debian_docs}/copyright ${changelog_gz}
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+endforeach()
 
 include(CPack)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages libtessak1, libtessak-dev and (where the Python module builds)
 # python3-tessak in build-deb/ (or the folder given)
-# and checks their contents and dependencies. Install them with
+# and checks their contents and dependencies, and that lintian finds no error in them. Install
+# them with
 #   sudo apt install ./build-deb/libtessak1_*.deb ./build-deb/libtessak-dev_*.deb
 # TESSAK_JOBS sets the parallel jobs.
 set -euo pipefail
@@ -16,3 +17,4 @@ cmake --build "$build" -j"${TESSAK_JOBS:-$(nproc)}"
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 tests/packaging/check-debs.sh "$build"
+lintian --fail-on error "$build"/*.deb

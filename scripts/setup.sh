@@ -33,6 +33,7 @@ packages=(
   sox
   dpkg-dev
   fakeroot
+  lintian
   openbox
   xdotool
   libxtst-dev
