@@ -22,9 +22,11 @@ using Samples = py::array_t<std::int16_t, py::array::c_style | py::array::forcec
 
 tpl::WavePacing PacingNamed(const std::string& name) {
     static const std::map<std::string, tpl::WavePacing> names = {
-        {"realtime", tpl::WavePacing::RealTime}, {"immediate", tpl::WavePacing::Immediate}};
+        {"realtime", tpl::WavePacing::RealTime},
+        {"immediate", tpl::WavePacing::Immediate},
+        {"held", tpl::WavePacing::Held}};
     const auto found = names.find(name);
-    if (found == names.end()) throw py::value_error("pacing is 'realtime' or 'immediate'");
+    if (found == names.end()) throw py::value_error("pacing is 'realtime', 'immediate' or 'held'");
     return found->second;
 }
 
@@ -93,6 +95,9 @@ void BindVirtualDevices(py::module_& m) {
         .def("heal", [](const Device& d,
                         const std::string& operation) { d->Heal(OperationNamed(operation)); })
         .def("unplug", [](const Device& d) { d->Unplug(); })
+        .def(
+            "release", [](const Device& d, unsigned buffers) { d->Release(buffers); },
+            py::arg("buffers") = 1, "Held pacing: lets that many more buffers complete.")
         .def("played", &Played)
         .def_property_readonly("played_count", [](const Device& d) { return d->PlayedCount(); })
         .def("wait_played", &WaitPlayedCount, py::arg("samples"), py::arg("timeout"));

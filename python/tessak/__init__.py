@@ -208,7 +208,8 @@ class _Virtual:
     def input(self, name: str = "tessak virtual input", *, tone=None, samples=None,
               path: Optional[str] = None, rates: Sequence[int] = (), pacing: str = "realtime"):
         """A virtual capture device speaking a tone (frequency, amplitude), given int16
-        samples, a headerless 16-bit file, or silence."""
+        samples, a headerless 16-bit file, or silence. pacing: "realtime" (at the rate),
+        "immediate" (as fast as buffers are queued) or "held" (one buffer per release())."""
         if samples is not None:
             samples = _np.asarray(samples, dtype=_np.int16).ravel()
         return _tessak._install_input(name, list(rates), pacing,
