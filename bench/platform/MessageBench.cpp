@@ -1,10 +1,13 @@
 // Cross-thread SendMessageA against the bare two-thread hand-over it is built on, and the
-// throughput of posted messages.
+// throughput of posted messages from one thread and from many.
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
-#include <mutex>
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "BenchPeer.h"
 #include "ProcessCpuTime.h"
@@ -15,38 +18,30 @@ namespace {
 constexpr UINT kPing = WM_USER + 1;
 constexpr UINT kBatchEnd = WM_USER + 2;
 
-// The peer: one mutex, two condition variables, a turn flag.
-void BM_BareConditionVariablePingPong(benchmark::State& state) {
-    std::mutex mutex;
-    std::condition_variable toServer, toClient;
-    bool request = false, reply = false, stop = false;
+// The peer: the least a round trip between two threads costs, one atomic word each way and both
+// threads spinning, so that neither ever sleeps or waits to be woken.
+void BM_SpinningHandOver(benchmark::State& state) {
+    std::atomic<uint64_t> request{0}, reply{0};
+    constexpr uint64_t kStop = ~uint64_t{0};
     const tessak::bench::ProcessCpuTime cpu;
     std::thread server([&] {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            toServer.wait(lock, [&] { return request || stop; });
-            if (stop) return;
-            request = false;
-            reply = true;
-            toClient.notify_one();
+        for (uint64_t served = 0;;) {
+            const uint64_t asked = request.load(std::memory_order_acquire);
+            if (asked == kStop) return;
+            if (asked != served) reply.store(served = asked, std::memory_order_release);
         }
     });
+    uint64_t round = 0;
     for (auto _ : state) {
-        std::unique_lock lock(mutex);
-        request = true;
-        toServer.notify_one();
-        toClient.wait(lock, [&] { return reply; });
-        reply = false;
+        request.store(++round, std::memory_order_release);
+        while (reply.load(std::memory_order_acquire) != round) {
+        }
     }
-    {
-        std::lock_guard lock(mutex);
-        stop = true;
-    }
-    toServer.notify_one();
+    request.store(kStop, std::memory_order_release);
     server.join();
     cpu.Report(state, "cpu_us_per_send", static_cast<double>(state.iterations()), 1e6);
 }
-BENCHMARK(BM_BareConditionVariablePingPong)->UseRealTime();
+BENCHMARK(BM_SpinningHandOver)->UseRealTime();
 
 LRESULT CALLBACK CountingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -73,15 +68,16 @@ void RegisterBenchClass() {
     (void)atom;
 }
 
-// A thread that owns one window and pumps its messages.
+// A thread that owns windows and pumps their messages.
 class ServerThread {
 public:
-    ServerThread() {
+    explicit ServerThread(std::size_t windows = 1) : windows_(windows) {
         RegisterBenchClass();
         HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         thread_ = std::thread([this, ready] {
-            window_ = CreateWindowExA(0, "TessakBenchWindow", "", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                      nullptr, nullptr, nullptr);
+            for (HWND& window : windows_)
+                window = CreateWindowExA(0, "TessakBenchWindow", "", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                         nullptr, nullptr, nullptr);
             SetEvent(ready);
             MSG msg;
             while (GetMessageA(&msg, nullptr, 0, 0) > 0)
@@ -91,13 +87,14 @@ public:
         CloseHandle(ready);
     }
     ~ServerThread() {
-        PostMessageA(window_, WM_CLOSE, 0, 0);
+        PostMessageA(windows_.front(), WM_CLOSE, 0, 0);
         thread_.join();
     }
-    HWND Window() const { return window_; }
+    HWND Window(std::size_t i = 0) const { return windows_[i]; }
+    std::size_t Windows() const { return windows_.size(); }
 
 private:
-    HWND window_ = nullptr;
+    std::vector<HWND> windows_;
     std::thread thread_;
 };
 
@@ -160,21 +157,39 @@ void BM_CrossSendsEachWay(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossSendsEachWay)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Batches of posts to another thread's window, each closed by a message that signals.
+// Batches of posts to another thread's windows in turn, each closed by a message that signals.
+// Each of the benchmark's threads posts to a server thread of its own, which owns its share of
+// the windows (the argument, one each at least).
 void BM_PostedMessagesToAnotherThread(benchmark::State& state) {
-    ServerThread server;
+    const auto windows = std::max<int64_t>(1, state.range(1) / state.threads());
+    ServerThread server(static_cast<std::size_t>(windows));
     HANDLE drained = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     const auto batch = state.range(0);
+    std::size_t next = 0;
     for (auto _ : state) {
-        for (int64_t i = 0; i < batch; ++i)
-            PostMessageA(server.Window(), kPing, 0, 0);
+        for (int64_t i = 0; i < batch; ++i) {
+            PostMessageA(server.Window(next), kPing, 0, 0);
+            if (++next == server.Windows()) next = 0;
+        }
         PostMessageA(server.Window(), kBatchEnd, 0, reinterpret_cast<LPARAM>(drained));
         WaitForSingleObject(drained, INFINITE);
     }
     state.SetItemsProcessed(state.iterations() * (batch + 1));
     CloseHandle(drained);
 }
-BENCHMARK(BM_PostedMessagesToAnotherThread)->Arg(1000)->UseRealTime();
+
+constexpr int kThreads[] = {1, 4, 16};
+constexpr int kWindows[] = {1, 100, 10000};
+
+void ThreadsAndWindows(benchmark::internal::Benchmark* bench) {
+    bench->ArgNames({"batch", "windows"});
+    for (int windows : kWindows)
+        bench->Args({1000, windows});
+    for (int threads : kThreads)
+        bench->Threads(threads);
+    bench->UseRealTime();
+}
+BENCHMARK(BM_PostedMessagesToAnotherThread)->Apply(ThreadsAndWindows);
 
 // Posting to the calling thread's own queue and taking the messages out again.
 void BM_PostAndPeekOnOneThread(benchmark::State& state) {
@@ -190,9 +205,19 @@ void BM_PostAndPeekOnOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_PostAndPeekOnOneThread)->Arg(1000);
 
+std::string PostsName(int windows, int threads) {
+    return "BM_PostedMessagesToAnotherThread/batch:1000/windows:" + std::to_string(windows) +
+           "/real_time/threads:" + std::to_string(threads);
+}
+
 const bool kPeersDeclared = [] {
-    tessak::bench::Compare("BM_CrossThreadSendMessage/real_time", "messages",
-                           "BM_BareConditionVariablePingPong/real_time");
+    tessak::bench::Declare("BM_CrossThreadSendMessage/real_time", "messages",
+                           "BM_SpinningHandOver/real_time", 4.0);
+    // The posts of all threads together, a second, against those of one thread alone.
+    for (int windows : kWindows)
+        for (int threads : {4, 16})
+            tessak::bench::DeclareThroughput(PostsName(windows, threads), "messages",
+                                             PostsName(windows, 1), "items_per_second", 1.0);
     return true;
 }();
 

@@ -37,20 +37,32 @@ bool Waitable::TryAcquire() {
 void Waitable::AddWaiter(Waiter* waiter) {
     std::lock_guard lock(mutex_);
     waiters_.push_back(waiter);
+    waiterCount_.fetch_add(1, std::memory_order_seq_cst);
 }
 
 void Waitable::RemoveWaiter(Waiter* waiter) {
     std::lock_guard lock(mutex_);
     std::erase(waiters_, waiter);
+    waiterCount_.fetch_sub(1, std::memory_order_relaxed);
 }
 
-// Waking happens under the object's lock, so a waiter that has removed itself is never touched.
+// A signal is set without the lock when no waiter is registered, as is the rule while the other
+// side of a hand-over spins. A waiter registers before it looks at the signal for the last time,
+// and the signal is set before the count is read, all in one total order: so either the setter
+// sees the waiter and wakes it, or the waiter sees the signal. Waking happens under the object's
+// lock, so a waiter that has removed itself is never touched. Setting a signal in between an
+// auto-reset object's test and reset under the lock counts as setting it while set.
 void Waitable::SetSignalled(bool signalled) {
+    if (!signalled) {
+        std::lock_guard lock(mutex_);
+        signalled_.store(false, std::memory_order_relaxed);
+        return;
+    }
+    signalled_.store(true, std::memory_order_seq_cst);
+    if (waiterCount_.load(std::memory_order_seq_cst) == 0) return;
     std::lock_guard lock(mutex_);
-    signalled_.store(signalled, std::memory_order_release);
-    if (signalled)
-        for (Waiter* waiter : waiters_)
-            waiter->Wake();
+    for (Waiter* waiter : waiters_)
+        waiter->Wake();
 }
 
 std::optional<std::chrono::steady_clock::time_point> DeadlineAfter(DWORD milliseconds) {

@@ -32,22 +32,25 @@ public:
     // Takes the signal if the object is signalled (an auto-reset event resets itself here).
     bool TryAcquire();
     // True while signalled, without taking the signal; takes no lock.
-    bool IsSignalled() const { return signalled_.load(std::memory_order_acquire); }
+    bool IsSignalled() const { return signalled_.load(std::memory_order_seq_cst); }
 
     void AddWaiter(Waiter* waiter);
     void RemoveWaiter(Waiter* waiter);
 
 protected:
-    // Sets or clears the signal under the object's lock and wakes the waiters when it is set.
+    // Sets or clears the signal and wakes the waiters when it is set.
     void SetSignalled(bool signalled);
     // What taking the signal leaves behind: auto-reset objects clear it, others keep it.
     virtual bool ResetOnAcquire() const { return false; }
 
 private:
     std::mutex mutex_;
-    // Written under the lock; read without it by waits that spin.
+    // Set without the lock (see SetSignalled), cleared under it; read without it by waits that
+    // spin.
     std::atomic<bool> signalled_{false};
     std::vector<Waiter*> waiters_;
+    // How many waiters are registered, read without the lock.
+    std::atomic<std::size_t> waiterCount_{0};
 };
 
 // A deadline from a timeout in milliseconds; INFINITE gives none.

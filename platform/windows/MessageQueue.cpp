@@ -5,10 +5,9 @@
 namespace tessak::platform {
 
 void SentMessage::Complete(LRESULT answer) {
-    std::call_once(completed_, [&] {
-        result = answer;
-        done.Set();
-    });
+    if (completed_.exchange(true, std::memory_order_relaxed)) return;
+    result = answer; // published by the signal
+    done.Set();
 }
 
 bool MessageFilter::Matches(const MSG& msg) const {

@@ -9,6 +9,7 @@
 // waiting are answered with 0, so no sender waits for a thread that is gone.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -38,7 +39,7 @@ struct SentMessage {
     void Complete(LRESULT answer);
 
 private:
-    std::once_flag completed_;
+    std::atomic<bool> completed_{false};
 };
 
 struct MessageFilter {

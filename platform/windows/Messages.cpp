@@ -7,32 +7,20 @@
 #include "kernel/CallBoundary.h"
 #include "kernel/Waitable.h"
 #include "windows/ThreadContext.h"
+#include "windows/WindowDirectory.h"
 #include "windows/WindowTable.h"
 
 namespace tessak::platform {
 namespace {
 
-struct Target {
-    std::shared_ptr<MessageQueue> queue;
-    DWORD threadId = 0;
-};
-
-// What `read` takes from the window under the table's lock; nothing (with
-// ERROR_INVALID_WINDOW_HANDLE) when there is no such window.
-template <class Read>
-auto ReadWindow(HWND window, Read read) -> std::optional<decltype(read(std::declval<Window&>()))> {
-    WindowTable& table = Windows();
-    std::lock_guard lock(table.Mutex());
-    Window* found = table.Find(window);
-    if (!found) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return std::nullopt;
-    }
-    return read(*found);
-}
-
-std::optional<Target> TargetOf(HWND window) {
-    return ReadWindow(window, [](Window& found) { return Target{found.queue, found.threadId}; });
+// A window's queue and thread: a window of the calling thread from its own context, any other
+// from the directory; nothing (with ERROR_INVALID_WINDOW_HANDLE) when there is no such window.
+std::optional<WindowTarget> TargetOf(HWND window) {
+    if (Window* own = CurrentContext().windows.Find(window))
+        return WindowTarget{own->queue, own->threadId};
+    auto target = Directory().Find(window);
+    if (!target) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return target;
 }
 
 // Waits for the answer, serving sends addressed to the calling thread meanwhile, so that two

@@ -12,6 +12,7 @@
 #include "windows/Geometry.h"
 #include "windows/Messages.h"
 #include "windows/ThreadContext.h"
+#include "windows/WindowDirectory.h"
 #include "windows/WindowPosition.h"
 
 namespace tessak::platform {
@@ -59,6 +60,12 @@ HWND Register(std::shared_ptr<Window> window) {
     std::lock_guard lock(table.Mutex());
     Window& added = *window;
     const HWND handle = table.Add(std::move(window));
+    try {
+        Directory().Add(handle, WindowTarget{added.queue, added.threadId});
+    } catch (...) {
+        table.Remove(handle);
+        throw;
+    }
     added.queue->AdoptWindow(handle);
     CurrentContext().windows.Add(added);
     PlaceJoiningWindowLocked(table, added);
@@ -133,6 +140,7 @@ bool RetireLocked(WindowTable& table, Window& window) {
     });
     const bool announced = !window.IsChild() && window.announced;
     table.Remove(window.handle);
+    Directory().Remove(window.handle);
     return announced;
 }
 
