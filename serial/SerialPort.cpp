@@ -1,6 +1,7 @@
 #include "tessak/SerialPort.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 
 #include "frame/ConsoleErrorReporter.h"
@@ -229,6 +230,9 @@ bool SerialPort::ReadBurst(OVERLAPPED& overlapped) {
             if (completion == Completion::Failed) return ReadFailed("GetOverlappedResult failed");
         }
         if (count == 0) return true;
+        m_nChunkArrival = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
         m_pReadBuffer[count] = '\0';
         ProcessBuffer(m_pReadBuffer, static_cast<int>(count));
     }

@@ -32,6 +32,7 @@
 #include "tessak/platform/export.h"
 
 #include <atomic>
+#include <cstdint>
 
 #include "tessak/platform/types.h"
 
@@ -68,6 +69,9 @@ public:
     virtual void ProcessBuffer(char* bytes, int count);
 
 private:
+    // Our additions beside the class (tessak/SerialPortIo.h) reach the port through it.
+    friend struct SerialPortAccess;
+
     enum class Completion { Done, Failed, Stopped };
 
     static UINT ReaderThreadProcedure(LPVOID parameter);
@@ -96,6 +100,9 @@ private:
     std::atomic<DWORD> m_nSendingTo;
     HANDLE m_hReaderStop;
     HANDLE m_hReaderEnded;
+    // When the read of the chunk now being handed to ProcessBuffer completed, in nanoseconds of
+    // the steady clock.
+    std::atomic<std::int64_t> m_nChunkArrival{0};
 };
 
 TESSAK_EXPORT_END
