@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -46,4 +47,10 @@ BOOL CMemoryException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pn
 
 void AfxThrowMemoryException() {
     throw &SimpleMemoryException();
+}
+
+void* tessak::platform::AllocateOrThrowMemoryException(std::size_t count, std::size_t size) {
+    if (size != 0 && count <= SIZE_MAX / size)
+        if (void* block = ::operator new(count* size, std::nothrow)) return block;
+    AfxThrowMemoryException();
 }

@@ -17,14 +17,14 @@ size_t Clamp(int value, size_t limit) {
 CString::CString(LPCSTR text) : m_text(text ? text : "") {}
 
 CString::CString(LPCSTR text, int length)
-    : m_text(text && length > 0 ? std::string(text, strnlen(text, static_cast<size_t>(length)))
-                                : std::string()) {}
+    : m_text(text && length > 0 ? Text(text, strnlen(text, static_cast<size_t>(length))) : Text()) {
+}
 
 CString::CString(char ch, int repeat) : m_text(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
 
 CString& CString::operator=(LPCSTR text) {
     // The text may point into this string itself.
-    m_text = std::string(text ? text : "");
+    m_text = Text(text ? text : "");
     return *this;
 }
 
@@ -39,7 +39,7 @@ CString& CString::operator+=(const CString& text) {
 }
 
 CString& CString::operator+=(LPCSTR text) {
-    if (text) m_text += std::string(text);
+    if (text) m_text += Text(text);
     return *this;
 }
 
@@ -76,12 +76,12 @@ CString CString::Right(int count) const {
 
 int CString::Find(char ch) const {
     const size_t at = m_text.find(ch);
-    return at == std::string::npos ? -1 : static_cast<int>(at);
+    return at == Text::npos ? -1 : static_cast<int>(at);
 }
 
 int CString::Find(LPCSTR text) const {
     const size_t at = m_text.find(text ? text : "");
-    return at == std::string::npos ? -1 : static_cast<int>(at);
+    return at == Text::npos ? -1 : static_cast<int>(at);
 }
 
 void CString::MakeUpper() {
@@ -111,7 +111,7 @@ void CString::FormatV(LPCSTR format, va_list arguments) {
         return;
     }
     // Formatted aside first: an argument may be this string's own text.
-    std::string formatted(static_cast<size_t>(length), '\0');
+    Text formatted(static_cast<size_t>(length), '\0');
     std::vsnprintf(formatted.data(), formatted.size() + 1, format, arguments);
     m_text = std::move(formatted);
 }

@@ -3,16 +3,45 @@
 // A CString owns its characters and always ends them with a NUL, so the LPCSTR conversion is
 // valid until the string is next changed. GetBuffer hands out a writable buffer; until
 // ReleaseBuffer only the buffer may be used.
+//
+// Memory running out throws the framework's out-of-memory exception (a CMemoryException*, see
+// AfxThrowMemoryException in tessak/platform/afx.h), never std::bad_alloc.
 #pragma once
 
 #include "tessak/platform/export.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
 
 #include "tessak/platform/types.h"
 
 TESSAK_EXPORT_BEGIN
+
+namespace tessak::platform {
+
+// Storage for `count` objects of `size` bytes from operator new, or the framework's
+// out-of-memory exception.
+void* AllocateOrThrowMemoryException(std::size_t count, std::size_t size);
+
+// The storage of the framework's own containers.
+template <class T>
+struct FrameworkAllocator {
+    using value_type = T;
+    FrameworkAllocator() = default;
+    template <class U>
+    FrameworkAllocator(const FrameworkAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) {
+        return static_cast<T*>(AllocateOrThrowMemoryException(count, sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t) noexcept { ::operator delete(block); }
+    template <class U>
+    bool operator==(const FrameworkAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+} // namespace tessak::platform
 
 class CString {
 public:
@@ -69,7 +98,9 @@ public:
     LPSTR GetBufferSetLength(int newLength);
 
 private:
-    std::string m_text;
+    using Text =
+        std::basic_string<char, std::char_traits<char>, tessak::platform::FrameworkAllocator<char>>;
+    Text m_text;
 };
 
 CString operator+(const CString& left, const CString& right);
