@@ -173,6 +173,7 @@ void SoundStream::Start() {
             return;
         }
     }
+    m_lostSamples = 0;
     waveInStart(m_in);
     SetState(Recording);
 }
@@ -210,11 +211,27 @@ LRESULT SoundStream::OnInblock(WPARAM device, LPARAM address) {
     const auto* samples = reinterpret_cast<const std::int16_t*>(header->lpData);
     for (int i = 0; i < count; ++i)
         m_floats[i] = static_cast<float>(samples[i]) * kSampleScale;
-    if (!SendBlock(m_floats, count)) return 0; // a listener destroyed the stream
+    if (!ReportLostSamples() || !SendBlock(m_floats, count)) return 0; // the stream is gone
     // A listener may have stopped or restarted recording meanwhile; the header is then no longer
     // this recording's to queue.
     if (m_state == Recording && IsCurrentBlock(device, header)) RequeueBlock(header);
     return 0;
+}
+
+bool SoundStream::ReportLostSamples() {
+    ULONGLONG lost = 0;
+    if (waveInGetLostSamples(m_in, &lost) != MMSYSERR_NOERROR || lost <= m_lostSamples) return true;
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "WaveIn: Lost %llu samples (%llu since Start): no buffer was free for them.",
+                  static_cast<unsigned long long>(lost - m_lostSamples),
+                  static_cast<unsigned long long>(lost));
+    m_lostSamples = lost;
+    return Tell(text);
+}
+
+std::uint64_t SoundStream::LostSamples() const {
+    return m_lostSamples;
 }
 
 bool SoundStream::SendBlock(const float* samples, int count) {

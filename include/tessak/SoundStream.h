@@ -78,6 +78,12 @@ public:
     bool SetSampleRate(int rate);
     // The sample rate: 8000 until a Play at another rate or SetSampleRate changes it.
     int SampleRate() const;
+    // Samples the input device captured but lost since the last Start: no buffer was queued to
+    // take them, because the blocks came back too late (a listener, or the thread that owns the
+    // stream, kept them too long). Each loss is also told to the listeners as a text, before the
+    // block that follows it: "WaveIn: Lost 2400 samples (2400 since Start): no buffer was free
+    // for them." Recording goes on after a loss.
+    std::uint64_t LostSamples() const;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -131,7 +137,12 @@ private:
     void FreeSlot(WAVEHDR& slot);
     void QueueBlock(const float* samples, int count);
 
+    // Tells the listeners of samples the device lost since the last block; false once a handler
+    // has destroyed the stream.
+    bool ReportLostSamples();
+
     ListenerCall* m_calls = nullptr; // the innermost send to the listeners in progress
+    std::uint64_t m_lostSamples = 0; // lost since the last Start, as told to the listeners
     // Bumped by every device search and release of each direction, so that a search can tell
     // that a listener began another one, or a release, while it was told of its progress.
     std::uint32_t m_captureRuns = 0;

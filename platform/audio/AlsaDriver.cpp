@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "audio/WaveDriver.h"
 
@@ -48,7 +49,8 @@ MMRESULT ResultOf(int error) {
 
 class AlsaStream : public WaveStream {
 public:
-    AlsaStream(snd_pcm_t* pcm, WaveDirection direction) : pcm_(pcm), direction_(direction) {}
+    AlsaStream(snd_pcm_t* pcm, WaveDirection direction, DWORD rate)
+        : pcm_(pcm), direction_(direction), rate_(rate) {}
     ~AlsaStream() override { snd_pcm_close(pcm_); }
 
     void Begin() override { snd_pcm_start(pcm_); }
@@ -66,12 +68,13 @@ public:
             const snd_pcm_sframes_t moved = direction_ == WaveDirection::Input
                                                 ? snd_pcm_readi(pcm_, bytes.data(), frames)
                                                 : snd_pcm_writei(pcm_, bytes.data(), frames);
-            if (moved > 0) return {static_cast<std::size_t>(moved), TransferStatus::Moved};
+            if (moved > 0)
+                return {static_cast<std::size_t>(moved), TransferStatus::Moved, TakeLost()};
             if (moved == 0 || moved == -EAGAIN) {
                 if (TransferStatus waited = WaitForDevice(wakeup); waited != TransferStatus::Moved)
-                    return {0, waited};
+                    return {0, waited, TakeLost()};
             } else if (!Recover(static_cast<int>(moved))) {
-                return {0, TransferStatus::Lost};
+                return {0, TransferStatus::Lost, TakeLost()};
             }
         }
     }
@@ -81,10 +84,46 @@ private:
     // away cannot be recovered.
     bool Recover(int error) {
         if (error == -ENODEV || error == -EBADFD) return false;
+        const bool overrun = error == -EPIPE && direction_ == WaveDirection::Input;
+        Overrun at;
+        if (overrun) at = OverrunAt();
         if (snd_pcm_recover(pcm_, error, 1) < 0) return false;
         if (direction_ == WaveDirection::Input) snd_pcm_start(pcm_);
+        if (overrun) lost_ += at.Lost(StartedAt(), rate_);
         return true;
     }
+
+    // An overrun stops capture: what the buffer held is dropped when the stream is prepared
+    // again, and nothing is captured until it starts again.
+    struct Overrun {
+        snd_pcm_uframes_t held = 0;
+        snd_htimestamp_t when{};
+        std::uint64_t Lost(snd_htimestamp_t restart, DWORD rate) const {
+            const double seconds = static_cast<double>(restart.tv_sec - when.tv_sec) +
+                                   static_cast<double>(restart.tv_nsec - when.tv_nsec) / 1e9;
+            return held + static_cast<std::uint64_t>(std::max(0.0, seconds) * rate);
+        }
+    };
+
+    Overrun OverrunAt() const {
+        snd_pcm_status_t* status;
+        snd_pcm_status_alloca(&status);
+        Overrun overrun;
+        if (snd_pcm_status(pcm_, status) < 0) return overrun;
+        overrun.held = snd_pcm_status_get_avail(status);
+        snd_pcm_status_get_trigger_htstamp(status, &overrun.when); // when the overrun stopped it
+        return overrun;
+    }
+
+    snd_htimestamp_t StartedAt() const {
+        snd_pcm_status_t* status;
+        snd_pcm_status_alloca(&status);
+        snd_htimestamp_t when{};
+        if (snd_pcm_status(pcm_, status) == 0) snd_pcm_status_get_trigger_htstamp(status, &when);
+        return when;
+    }
+
+    std::uint64_t TakeLost() { return std::exchange(lost_, 0); }
 
     TransferStatus WaitForDevice(Wakeup& wakeup) {
         const int count = snd_pcm_poll_descriptors_count(pcm_);
@@ -92,9 +131,15 @@ private:
         std::vector<pollfd> fds(count + 1);
         snd_pcm_poll_descriptors(pcm_, fds.data() + 1, count);
         fds[0] = {wakeup.Descriptor(), POLLIN, 0};
-        while (poll(fds.data(), fds.size(), -1) < 0)
+        int ready;
+        // A card that goes away may not wake every plugin's descriptors (dsnoop's, say): the
+        // state is looked at again every second, so a lost device never leaves a wait behind.
+        while ((ready = poll(fds.data(), fds.size(), kStateCheckMs)) < 0)
             if (errno != EINTR) return TransferStatus::Lost;
         if (fds[0].revents & POLLIN) return TransferStatus::Woken;
+        if (ready == 0)
+            return snd_pcm_state(pcm_) == SND_PCM_STATE_DISCONNECTED ? TransferStatus::Lost
+                                                                     : TransferStatus::Moved;
         unsigned short events = 0;
         snd_pcm_poll_descriptors_revents(pcm_, fds.data() + 1, count, &events);
         if ((events & (POLLERR | POLLNVAL)) && snd_pcm_state(pcm_) == SND_PCM_STATE_DISCONNECTED)
@@ -102,8 +147,12 @@ private:
         return TransferStatus::Moved;
     }
 
+    static constexpr int kStateCheckMs = 1000;
+
     snd_pcm_t* const pcm_;
     const WaveDirection direction_;
+    const DWORD rate_;
+    std::uint64_t lost_ = 0; // lost to overruns since the last transfer
 };
 
 // 16-bit mono at exactly the rate asked; the plug layer's conversion counts as taking it.
@@ -175,7 +224,7 @@ public:
             snd_pcm_close(pcm);
             return ResultOf(error);
         }
-        stream = std::make_unique<AlsaStream>(pcm, direction_);
+        stream = std::make_unique<AlsaStream>(pcm, direction_, request.rate);
         return MMSYSERR_NOERROR;
     }
 

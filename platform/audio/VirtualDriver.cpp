@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
+#include <utility>
 
 #include "audio/BoundedRecord.h"
 #include "audio/SharedRecord.h"
@@ -172,6 +173,23 @@ public:
         return std::visit([&](const auto& s) { return From(s, out, count); }, source_);
     }
 
+    // Passes over up to count samples, as if they were read; fewer once a finite source has run
+    // out. Returns how many it passed over.
+    std::uint64_t Skip(std::uint64_t count) {
+        if (std::holds_alternative<Silence>(source_) || std::holds_alternative<Tone>(source_)) {
+            position_ += count;
+            return count;
+        }
+        char scratch[4096];
+        std::uint64_t skipped = 0;
+        while (skipped < count) {
+            const std::size_t got = Read(scratch, std::min<std::uint64_t>(count - skipped, 2048));
+            if (got == 0) break;
+            skipped += got;
+        }
+        return skipped;
+    }
+
 private:
     std::size_t From(const Silence&, char* out, std::size_t count) {
         std::memset(out, 0, count * 2);
@@ -211,6 +229,9 @@ private:
     int fd_ = -1;
 };
 
+// What a real-time device holds while no buffer is queued, as a sound card's buffer does.
+constexpr auto kDeviceBuffer = std::chrono::milliseconds(200);
+
 class VirtualStream : public WaveStream {
 public:
     VirtualStream(std::shared_ptr<State> state, DWORD rate)
@@ -222,15 +243,16 @@ public:
     Transfer Move(std::span<char> bytes, Wakeup& wakeup) override {
         if (state_->Unplugged()) return {0, TransferStatus::Lost};
         std::size_t count = bytes.size() / 2;
-        if (TransferStatus waited = Pace(count, wakeup); waited != TransferStatus::Moved)
-            return {0, waited};
+        const TransferStatus waited = Pace(count, wakeup);
+        const std::uint64_t lost = std::exchange(lost_, 0);
+        if (waited != TransferStatus::Moved) return {0, waited, lost};
         if (state_->direction == WaveDirection::Output) return Play(bytes.data(), count);
         const std::size_t got = reader_.Read(bytes.data(), count);
-        if (got > 0) return {got, TransferStatus::Moved};
+        if (got > 0) return {got, TransferStatus::Moved, lost};
         // A finite source has run out: the buffer waits for a reset (or the device's end).
         const int gone = state_->gone.Descriptor();
         wakeup.Wait(-1, &gone, 1);
-        return {0, state_->Unplugged() ? TransferStatus::Lost : TransferStatus::Woken};
+        return {0, state_->Unplugged() ? TransferStatus::Lost : TransferStatus::Woken, lost};
     }
 
     MMRESULT Admit(WaveOperation operation, const WAVEHDR& header) override {
@@ -274,8 +296,7 @@ private:
     TransferStatus WaitForClock(std::size_t& count, Wakeup& wakeup) {
         count = std::min<std::size_t>(count, std::max<DWORD>(1, rate_ / 100));
         const auto now = std::chrono::steady_clock::now();
-        // After an idle spell (no buffers queued) the clock starts afresh instead of catching up.
-        if (now - DueTime(0) > std::chrono::milliseconds(100)) clockStart_ = now, clockSamples_ = 0;
+        if (now - DueTime(0) > kDeviceBuffer) FallBehind(now);
         const auto due = DueTime(count);
         if (due > now) {
             const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
@@ -284,6 +305,21 @@ private:
         }
         clockSamples_ += count;
         return TransferStatus::Moved;
+    }
+
+    // Nothing was queued for longer than the device holds. A microphone goes on capturing: what
+    // its buffer cannot hold is lost, passed over in the source and counted, and the newest
+    // buffer's worth follows at once. A speaker that had nothing to play starts afresh.
+    void FallBehind(std::chrono::steady_clock::time_point now) {
+        if (state_->direction == WaveDirection::Output) {
+            clockStart_ = now, clockSamples_ = 0;
+            return;
+        }
+        const auto late =
+            std::chrono::duration_cast<std::chrono::microseconds>(now - kDeviceBuffer - DueTime(0));
+        const std::uint64_t missed = static_cast<std::uint64_t>(late.count()) * rate_ / 1000000;
+        clockSamples_ += missed;
+        lost_ += reader_.Skip(missed);
     }
 
     std::chrono::steady_clock::time_point DueTime(std::size_t more) const {
@@ -295,6 +331,7 @@ private:
     SourceReader reader_;
     std::chrono::steady_clock::time_point clockStart_ = std::chrono::steady_clock::now();
     std::uint64_t clockSamples_ = 0;
+    std::uint64_t lost_ = 0; // lost since the last transfer
 };
 
 class VirtualDevice : public WaveDevice {

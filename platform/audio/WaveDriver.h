@@ -20,6 +20,9 @@ enum class TransferStatus { Moved, Woken, Lost };
 struct Transfer {
     std::size_t samples = 0;
     TransferStatus status = TransferStatus::Moved;
+    // Input: samples the device captured but could not keep before this transfer (an overrun:
+    // no buffer was queued to take them in time). Counted whatever the status.
+    std::uint64_t lost = 0;
 };
 
 // An open device. The layer calls Transfer from its device thread only; Halt, Begin and Admit

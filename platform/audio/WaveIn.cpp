@@ -53,3 +53,11 @@ MMRESULT waveInStop(HWAVEIN device) {
 MMRESULT waveInReset(HWAVEIN device) {
     return Guarded<MMRESULT>(MMSYSERR_NOMEM, [&] { return In::Reset(device); });
 }
+
+MMRESULT waveInGetLostSamples(HWAVEIN device, ULONGLONG* lost) {
+    if (!lost) return MMSYSERR_INVALPARAM;
+    return In::On(device, [lost](WaveQueue& q) {
+        *lost = q.LostSamples();
+        return MMSYSERR_NOERROR;
+    });
+}

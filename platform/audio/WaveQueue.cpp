@@ -244,6 +244,7 @@ void WaveQueue::MoveIntoHead(std::unique_lock<std::mutex>& lock, WAVEHDR& head, 
     busy_ = false;
     changed_.notify_all();
     headBytes_ += static_cast<DWORD>(moved.samples * 2);
+    if (moved.lost) lostSamples_.fetch_add(moved.lost, std::memory_order_relaxed);
     if (moved.status == TransferStatus::Lost) {
         lost_.store(true, std::memory_order_seq_cst);
         ReturnAll();

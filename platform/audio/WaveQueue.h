@@ -52,6 +52,8 @@ public:
     // waveInClose/waveOutClose. Queued headers are left as they are.
     void Abandon();
     bool Closed() const { return closed_.load(std::memory_order_acquire); }
+    // Input: the samples lost to overruns since the device was opened (waveInGetLostSamples).
+    ULONGLONG LostSamples() const { return lostSamples_.load(std::memory_order_relaxed); }
 
 private:
     // Counts a call that runs without the mutex, so the device is not released under it.
@@ -93,6 +95,7 @@ private:
     std::atomic<WAVEHDR*> arrivals_ = nullptr; // added, not yet taken over; newest first
     std::atomic<bool> idle_ = false;           // the device thread waits for an arrival
     std::atomic<int> unlockedCalls_ = 0;
+    std::atomic<ULONGLONG> lostSamples_ = 0; // added to by the device thread only
     Wakeup wakeup_;
     std::thread thread_;
 };

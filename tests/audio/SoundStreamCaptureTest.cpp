@@ -1,7 +1,11 @@
 // Capture: listeners, the stream window, the input device and the returned blocks.
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <thread>
+#include <utility>
 
 #include "SoundStreamFixture.h"
 
@@ -89,6 +93,64 @@ TEST_F(SoundStreamTest, RefusingDeviceIsReportedAndTheNextOneTried) {
                                         "WaveIn: Trying Easy...", "succeeded."}));
     EXPECT_EQ(stream_->m_state, 3);
     EXPECT_TRUE(Boxes().empty());
+}
+
+// A listener that sleeps on a block keeps the device without buffers: the samples it could not
+// keep are told to the listeners and counted, and the recording goes on after the gap they
+// leave in the ramp.
+TEST_F(SoundStreamTest, SamplesLostToASlowListenerAreToldAndCounted) {
+    InstallVirtualWaveIn({"Mic", {}, GivenSamples{Ramp(20000)}, WavePacing::RealTime});
+    Register(listener_, 80); // 10 ms a block: ten buffers hold 100 ms
+    bool slept = false;
+    listener_.onData = [&](const float*, LPARAM) {
+        if (!std::exchange(slept, true))
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    };
+    stream_->Start();
+    ASSERT_TRUE(
+        PumpUntil([&] { return stream_->LostSamples() > 0 && listener_.BlockCount() >= 60; }));
+    stream_->Stop();
+
+    std::uint64_t told = 0, total = 0;
+    for (const auto& text : listener_.Texts()) {
+        unsigned long long lost = 0, since = 0;
+        if (std::sscanf(text.c_str(), "WaveIn: Lost %llu samples (%llu since Start)", &lost,
+                        &since) != 2)
+            continue;
+        EXPECT_EQ(text, "WaveIn: Lost " + std::to_string(lost) + " samples (" +
+                            std::to_string(since) + " since Start): no buffer was free for them.");
+        told += lost;
+        total = since;
+    }
+    EXPECT_EQ(told, total);
+    EXPECT_EQ(total, stream_->LostSamples());
+    EXPECT_GE(total, 8000u * 3 / 10 - 80) << "600 ms late, of which 300 ms were held";
+    std::uint64_t gaps = 0;
+    long previous = -1;
+    for (const auto& block : listener_.Blocks())
+        for (float sample : block) {
+            const long value = std::lround(sample * 32768.0f);
+            if (previous >= 0) gaps += static_cast<std::uint64_t>(value - previous - 1);
+            previous = value;
+        }
+    EXPECT_EQ(gaps, total) << "the ramp skips exactly the samples lost";
+}
+
+// The card going away while recording: the blocks it held come back, the next one cannot be
+// queued, and the box says why; Stop and the destructor then return at once.
+TEST_F(SoundStreamTest, ADeviceThatGoesAwayWhileRecordingIsReported) {
+    auto mic = InstallVirtualWaveIn({"Mic", {}, Tone{}, WavePacing::RealTime});
+    Register(listener_, 80);
+    stream_->Start();
+    ASSERT_TRUE(PumpUntil([&] { return listener_.BlockCount() >= 3; }));
+    mic->Unplug();
+    ASSERT_TRUE(PumpUntil([&] { return !Boxes().empty(); }));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(MMSYSERR_NODRIVER)});
+    EXPECT_EQ(stream_->m_state, 1);
+    stream_->Stop();
+    stream_->Start(); // the device is gone from the list too
+    EXPECT_EQ(Boxes().back(), ErrorText(MMSYSERR_NODRIVER));
+    EXPECT_EQ(stream_->m_state, 1);
 }
 
 // A device the user chose is the only one tried: a picky one is not passed over for the next,

@@ -102,6 +102,19 @@ TEST_F(SoundStreamPlayTest, NoOutputDeviceFailsAndEndsCapture) {
     EXPECT_EQ(listener_.BlockCount(), delivered);
 }
 
+// The card going away while playing: its blocks are marked done, the next Play cannot queue
+// its block and says why, and CloseOutDevice returns at once.
+TEST_F(SoundStreamPlayTest, ADeviceThatGoesAwayWhilePlayingIsReported) {
+    stream_->Play(block_, 4, 8000);
+    stream_->Play(block_, 4, 8000);
+    speaker_->Unplug();
+    stream_->Play(block_, 4, 8000);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(MMSYSERR_NODRIVER)});
+    EXPECT_EQ(stream_->m_state, 1);
+    stream_->CloseOutDevice();
+    EXPECT_TRUE(BusySlots().empty());
+}
+
 TEST_F(SoundStreamPlayTest, AFailedWriteFreesItsSlot) {
     speaker_->Fail(WaveOperation::Write, MMSYSERR_NOMEM);
     stream_->Play(block_, 4, 8000);

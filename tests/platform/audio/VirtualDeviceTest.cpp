@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -205,6 +206,41 @@ TEST_F(VirtualDevices, UnpluggedDeviceReturnsItsBuffersAndRefusesMore) {
     for (Block* blk : {&a, &b})
         waveInUnprepareHeader(in, &blk->header, sizeof(WAVEHDR));
     EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+}
+
+// A real-time microphone goes on capturing while no buffer is queued: past what its 200 ms
+// buffer holds, the samples are lost, and counted exactly, as the gap in the ramp shows.
+TEST_F(VirtualDevices, ARealTimeMicCountsTheSamplesNoBufferTook) {
+    std::vector<std::int16_t> ramp(20000);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<std::int16_t>(i);
+    InstallVirtualWaveIn({"Mic", {}, GivenSamples{ramp}, WavePacing::RealTime});
+    waveInGetNumDevs();
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEIN in = nullptr;
+    ASSERT_EQ(waveInOpen(&in, 0, &format, Event(), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
+    ULONGLONG lost = 1;
+    EXPECT_EQ(waveInGetLostSamples(in, &lost), MMSYSERR_NOERROR);
+    EXPECT_EQ(lost, 0u);
+    EXPECT_EQ(waveInGetLostSamples(in, nullptr), MMSYSERR_INVALPARAM);
+    Block a(80), b(80);
+    waveInPrepareHeader(in, &a.header, sizeof(WAVEHDR));
+    waveInPrepareHeader(in, &b.header, sizeof(WAVEHDR));
+    waveInAddBuffer(in, &a.header, sizeof(WAVEHDR));
+    waveInStart(in);
+    ASSERT_TRUE(WaitFor(event_, [&] { return (a.Flags() & WHDR_DONE) != 0; }));
+    // The client that cannot keep up: half a second with nothing queued.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    waveInAddBuffer(in, &b.header, sizeof(WAVEHDR));
+    ASSERT_TRUE(WaitFor(event_, [&] { return (b.Flags() & WHDR_DONE) != 0; }));
+    ASSERT_EQ(waveInGetLostSamples(in, &lost), MMSYSERR_NOERROR);
+    EXPECT_GE(lost, 8000u * 3 / 10 - 80) << "500 ms late, of which the device held 200 ms";
+    EXPECT_EQ(static_cast<ULONGLONG>(b.data[0]), static_cast<ULONGLONG>(a.data[79]) + 1 + lost);
+    waveInReset(in);
+    for (Block* blk : {&a, &b})
+        waveInUnprepareHeader(in, &blk->header, sizeof(WAVEHDR));
+    EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveInGetLostSamples(in, &lost), MMSYSERR_INVALHANDLE);
 }
 
 TEST_F(VirtualDevices, ToneSourceFillsASine) {

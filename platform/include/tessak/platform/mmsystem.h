@@ -180,6 +180,11 @@ MMRESULT waveInAddBuffer(HWAVEIN device, LPWAVEHDR header, UINT size);
 MMRESULT waveInStart(HWAVEIN device);
 MMRESULT waveInStop(HWAVEIN device);
 MMRESULT waveInReset(HWAVEIN device);
+// This layer's own: the samples the input device captured but lost since it was opened, because
+// no buffer was queued to take them when they came (the client handed its buffers back too late:
+// an overrun). The familiar calls never say so; a device that cannot keep up skips ahead and
+// goes on. MMSYSERR_INVALPARAM for a null `lost`.
+MMRESULT waveInGetLostSamples(HWAVEIN device, ULONGLONG* lost);
 
 // Output. Written blocks play one after another in the order written; WHDR_DONE is set once the
 // device has taken all of a block's samples, so its buffer may be reused. Loop flags are not

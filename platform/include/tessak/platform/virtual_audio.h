@@ -30,7 +30,9 @@ enum class WaveOperation { Caps, Open, Prepare, Add, Write };
 // How fast a virtual device fills or plays buffers.
 enum class WavePacing {
     Immediate, // as fast as buffers are queued
-    RealTime,  // at the open rate, by the clock
+    RealTime,  // at the open rate, by the clock; an input device holds 200 ms while no buffer
+               // is queued, and what comes later than that is lost (passed over in the source)
+               // and counted (waveInGetLostSamples)
     Held,      // one buffer each time Release grants one
 };
 
