@@ -33,19 +33,6 @@ WAVEFORMATEX Mono16(int rate) {
     return {WAVE_FORMAT_PCM, 1, perSecond, 2 * perSecond, 2, 16, 0};
 }
 
-std::string InputName(UINT id) {
-    WAVEINCAPSA caps{};
-    if (waveInGetDevCapsA(id, &caps, sizeof caps) != MMSYSERR_NOERROR) return {};
-    return caps.szPname;
-}
-
-// A device named by its number in the device list, or by its name.
-std::string InputNamed(const std::string& device) {
-    if (device.empty() || device.find_first_not_of("0123456789") != std::string::npos)
-        return device;
-    return InputName(static_cast<UINT>(std::stoul(device)));
-}
-
 struct Block {
     double time;
     std::vector<float> samples;
@@ -57,7 +44,8 @@ Recorder* recording = nullptr; // the recorder the listener window serves
 // Collects the stream's blocks and texts while it records.
 class Recorder {
 public:
-    Recorder(int rate, std::string device) : rate_(rate), device_(std::move(device)) {}
+    Recorder(int rate, std::optional<std::string> device)
+        : rate_(rate), device_(std::move(device)) {}
     ~Recorder() { Stop(); }
 
     void Start(int samplesPerBlock);
@@ -76,7 +64,7 @@ private:
     void CheckOpened(const std::string& caught);
 
     int rate_;
-    std::string device_;
+    std::optional<std::string> device_; // through TESSAK_INPUT_DEVICE, which the platform reads
     std::string trying_, opened_;
     std::vector<std::string> messages_;
     std::deque<Block> blocks_;
@@ -134,18 +122,12 @@ void Recorder::Start(int samplesPerBlock) {
     CheckOpened(boxes.Text());
 }
 
-// The start's outcome: a failure with the library's words, or a device other than the one
-// asked for, is an error; samples from a device the caller did not choose never pass as theirs.
+// A start that failed raises the library's words: its message box, or its last text.
 void Recorder::CheckOpened(const std::string& caught) {
-    std::string failure;
-    if (!Sound().Recording())
-        failure = caught.empty()
-                      ? (messages_.empty() ? std::string("no input device could be opened")
-                                           : messages_.back())
-                      : caught;
-    else if (!device_.empty() && opened_ != InputNamed(device_))
-        failure = "input device '" + device_ + "' was asked for, but '" + opened_ + "' opened";
-    if (failure.empty()) return;
+    if (Sound().Recording()) return;
+    std::string failure = caught;
+    if (failure.empty())
+        failure = messages_.empty() ? "no input device could be opened" : messages_.back();
     Stop();
     throw DeviceFailure(failure);
 }
@@ -166,14 +148,21 @@ py::object Recorder::Next(double timeout) {
     return py::make_tuple(block.time, ToArray(std::move(block.samples)));
 }
 
-void Play(py::array_t<float, py::array::c_style | py::array::forcecast> samples, int rate) {
+// The output device a choice opened stays open for the next Play at its rate; another choice
+// closes it first, so the next block goes where it is asked to.
+void Play(py::array_t<float, py::array::c_style | py::array::forcecast> samples, int rate,
+          std::optional<std::string> device) {
     if (samples.ndim() != 1) throw py::value_error("samples must be one-dimensional");
     if (rate < 1 || rate > SoundStream::kMaxSampleRate)
         throw py::value_error("rate must be 1 ... 768000 samples per second");
     if (samples.size() == 0) return;
     if (samples.size() > 0x7FFFFFFF / 2) throw py::value_error("too many samples for one block");
     ModuleSoundStream& sound = Sound();
+    static std::optional<std::string> lastChoice;
+    if (device != lastChoice) sound.CloseOutDevice();
+    lastChoice = device;
     CaughtBoxes boxes;
+    ScopedEnvironment choice("TESSAK_OUTPUT_DEVICE", device);
     sound.Play(const_cast<float*>(samples.data()), static_cast<int>(samples.size()), rate);
     if (!boxes.Text().empty()) throw DeviceFailure(boxes.Text());
 }
@@ -238,7 +227,7 @@ void StopAudio() {
 
 void BindAudio(py::module_& m) {
     py::class_<Recorder>(m, "_Recorder", "Recording from an input device, block by block.")
-        .def(py::init<int, std::string>(), py::arg("rate"), py::arg("device"))
+        .def(py::init<int, std::optional<std::string>>(), py::arg("rate"), py::arg("device"))
         .def("start", &Recorder::Start, py::arg("samples_per_block"),
              "Opens the first input device that takes the rate (or the one named) and records.")
         .def("stop", &Recorder::Stop, "Stops recording and closes the device.")
@@ -252,7 +241,7 @@ void BindAudio(py::module_& m) {
         .def_property_readonly("dropped", &Recorder::Dropped,
                                "Blocks dropped because they were not read in time.")
         .def_property_readonly("rate", &Recorder::Rate);
-    m.def("_play", &Play, py::arg("samples"), py::arg("rate"));
+    m.def("_play", &Play, py::arg("samples"), py::arg("rate"), py::arg("device"));
     m.def("_wait_played", &WaitPlayed, py::arg("timeout"));
     m.def("_devices", &ListDevices);
 }

@@ -65,22 +65,9 @@ tpl::PatternFormat FormatNamed(const std::string& name) {
     throw py::value_error("test pattern format is rgb, i420 or yuy2");
 }
 
-// A camera named by its number in the camera list, its path or its name.
-void CheckCameraNamed(const std::string& device) {
-    const tpl::CameraList list = tpl::ListCameras();
-    std::string known;
-    for (std::size_t i = 0; i < list.cameras.size(); ++i) {
-        const auto& camera = list.cameras[i];
-        if (device == std::to_string(i) || device == camera.path || device == camera.name) return;
-        known += (known.empty() ? "" : ", ") + camera.path + " (" + camera.name + ")";
-    }
-    throw DeviceFailure("no camera '" + device +
-                        "'; cameras: " + (known.empty() ? list.problem : known));
-}
-
 class Camera {
 public:
-    Camera(std::optional<PatternChoice> pattern, std::string device)
+    Camera(std::optional<PatternChoice> pattern, std::optional<std::string> device)
         : pattern_(std::move(pattern)), device_(std::move(device)) {}
     ~Camera() { Close(); }
 
@@ -98,7 +85,7 @@ private:
     void Connect(Video& video);
 
     std::optional<PatternChoice> pattern_;
-    std::string device_;
+    std::optional<std::string> device_; // through TESSAK_CAMERA, which the platform reads
     std::deque<Frame> frames_;
     std::string error_;
     std::size_t dropped_ = 0;
@@ -137,7 +124,6 @@ void Camera::Connect(Video& video) {
         tpl::UseTestPattern(setup);
     } else {
         tpl::UseSystemDrivers();
-        if (!device_.empty()) CheckCameraNamed(device_);
     }
     const HWND window = video.stream.CaptureWindow();
     if (IsWindow(window)) {
@@ -153,6 +139,7 @@ void Camera::Open() {
     Close();
     CaughtBoxes boxes;
     {
+        // The test pattern is driver 0 whatever camera the environment chooses.
         ScopedEnvironment choice("TESSAK_CAMERA", pattern_ ? std::string() : device_);
         Connect(video);
         video.stream.Setup(video.client.Handle(), static_cast<int>(kVideoMessage), 0);
@@ -214,8 +201,8 @@ void BindCamera(py::module_& m) {
         .def_readwrite("as_fast_as_taken", &PatternChoice::asFastAsTaken)
         .def_readwrite("frames", &PatternChoice::frames);
     py::class_<Camera>(m, "_Camera", "Frames from capture driver 0.")
-        .def(py::init<std::optional<PatternChoice>, std::string>(), py::arg("pattern"),
-             py::arg("device"))
+        .def(py::init<std::optional<PatternChoice>, std::optional<std::string>>(),
+             py::arg("pattern"), py::arg("device"))
         .def("open", &Camera::Open, "Connects the driver and starts streaming.")
         .def("close", &Camera::Close, "Stops streaming and disconnects the driver.")
         .def("next", &Camera::Next, py::arg("timeout"),

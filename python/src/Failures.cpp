@@ -65,18 +65,21 @@ std::string CaughtOutput::Text() {
     return text;
 }
 
-ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+ScopedEnvironment::ScopedEnvironment(const char* name, const std::optional<std::string>& value)
+    : name_(name), changed_(value.has_value()) {
+    if (!changed_) return;
     if (const char* old = std::getenv(name)) {
         had_ = true;
         old_ = old;
     }
-    if (value.empty())
+    if (value->empty())
         unsetenv(name);
     else
-        setenv(name, value.c_str(), 1);
+        setenv(name, value->c_str(), 1);
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
+    if (!changed_) return;
     if (had_)
         setenv(name_.c_str(), old_.c_str(), 1);
     else

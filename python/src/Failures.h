@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -51,16 +52,18 @@ private:
     int file_ = -1;
 };
 
-// Sets an environment variable for its life (unset where the value is empty).
+// Sets an environment variable for its life: to the value given, unset where it is empty, and
+// left as the user set it where there is none.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const std::string& value);
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value);
     ~ScopedEnvironment();
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
     std::string name_;
+    bool changed_ = false;
     bool had_ = false;
     std::string old_;
 };

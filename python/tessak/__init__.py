@@ -96,12 +96,13 @@ class Stream:
                 if done: stream.stop()             # or break
 
     device: a number or name from tessak.devices("input"), or None for the first that takes
-    the rate (the library's choice; TESSAK_INPUT_DEVICE names another).
+    the rate (or the one TESSAK_INPUT_DEVICE names). A device that is not there is an error,
+    never another device.
     """
 
     def __init__(self, rate: int = 8000, device: Union[int, str, None] = None):
         self.rate = int(rate)
-        self._recorder = _tessak._Recorder(self.rate, "" if device is None else str(device))
+        self._recorder = _tessak._Recorder(self.rate, None if device is None else str(device))
         self._block = 0
 
     def start(self, block: int = 160) -> "Stream":
@@ -183,10 +184,13 @@ def record(seconds: float, rate: int = 8000, device: Union[int, str, None] = Non
     return out[:wanted]
 
 
-def play(samples, rate: int = 8000, blocking: bool = False) -> None:
+def play(samples, rate: int = 8000, blocking: bool = False,
+         device: Union[int, str, None] = None) -> None:
     """Plays float samples (values at or beyond ±1 saturate) through the first output device
-    that takes the rate; returns at once unless `blocking`; wait() waits for the end."""
-    _tessak._play(_np.asarray(samples, dtype=_np.float32).ravel(), int(rate))
+    that takes the rate, or the one named (a number or name from tessak.devices("output"));
+    returns at once unless `blocking`; wait() waits for the end."""
+    _tessak._play(_np.asarray(samples, dtype=_np.float32).ravel(), int(rate),
+                  None if device is None else str(device))
     if blocking:
         wait()
 
@@ -260,7 +264,8 @@ def cameras() -> list:
 
 
 class Camera:
-    """Frames from the first camera, a named one, or the test pattern when asked for.
+    """Frames from the first camera, a named one (its number in tessak.cameras(), its node or
+    its name; TESSAK_CAMERA chooses one too), or the test pattern when asked for.
 
         with tessak.Camera() as camera:
             for frame in camera.frames(25):
@@ -279,7 +284,7 @@ class Camera:
             pattern.width, pattern.height = int(width), int(height)
             pattern.format = pattern_format
             pattern.as_fast_as_taken = bool(as_fast_as_taken)
-        self._camera = _tessak._Camera(pattern, "" if device is None else str(device))
+        self._camera = _tessak._Camera(pattern, None if device is None else str(device))
         self._camera.open()
 
     @property

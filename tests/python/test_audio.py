@@ -72,6 +72,18 @@ def test_a_device_asked_for_by_name_is_never_silently_another(virtual_audio):
         tessak.record(0.1, device="second")
 
 
+@pytest.mark.parametrize("choice", ["second", 1])
+def test_a_device_asked_for_records_and_plays(virtual_audio, choice):
+    virtual_audio.input("first", tone=(440, 0.5), pacing="immediate")
+    virtual_audio.input("second", samples=np.arange(800, dtype=np.int16), pacing="immediate")
+    first_out = virtual_audio.output("first", pacing="immediate")
+    second_out = virtual_audio.output("second", pacing="immediate")
+    np.testing.assert_array_equal(tessak.record(0.1, device=choice),
+                                  np.arange(800, dtype=np.float32) / 32768)
+    tessak.play(np.full(50, 0.5, np.float32), device=choice, blocking=True)
+    assert (first_out.played_count, second_out.played_count) == (0, 50)
+
+
 def test_the_device_list_reads_as_the_scope_lists_it():
     scope = os.environ.get("TESSAK_SCOPE")
     if not scope:

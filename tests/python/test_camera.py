@@ -22,6 +22,11 @@ def test_frames_are_the_images_the_library_converts(reference, tmp_path, pattern
     np.testing.assert_array_equal(np.stack([f.image for f in frames]), expected)
 
 
+def test_a_camera_asked_for_that_is_not_there_is_an_error():
+    with pytest.raises(tessak.DeviceError, match='No camera has the number, node or name "nowhere"'):
+        tessak.Camera("nowhere")
+
+
 def test_a_missing_camera_is_an_error_not_the_pattern():
     if tessak.cameras():
         pytest.skip("this machine has a camera")
