@@ -15,5 +15,8 @@ endif()
 if(TESSAK_BUILD_FUZZ)
   set(_flags -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_compile_options(${_flags} -fsanitize=fuzzer-no-link)
+  # The coverage instrumentation keeps the filters' loops from vectorizing as their pragmas ask;
+  # that costs the fuzz build speed, not correctness.
+  add_compile_options(-Wno-pass-failed)
   add_link_options(${_flags})
 endif()
