@@ -19,8 +19,10 @@ cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTESSAK_BUILD_EXAMPLES=OFF -DTESSAK_WERROR=ON >/dev/null
 cmake --build build-fuzz -j"${TESSAK_JOBS:-$(nproc)}"
 mkdir -p build-fuzz/crashes
-# No window of a target reaches the caller's screen.
+# No window of a target reaches the caller's screen; the leak checks after each input know what
+# fontconfig holds (fuzz/lsan.supp).
 unset DISPLAY
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp}
 
 targets() {
   if [ $# -eq 0 ]; then
