@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -81,6 +82,8 @@ struct Found {
     FaceKey key;
 };
 
+void CloseRegistry();
+
 class FaceRegistry {
 public:
     static constexpr std::size_t kMostRequests = 64;
@@ -94,8 +97,8 @@ public:
         return face;
     }
 
-    // The library is unloading: fontconfig's configuration goes with it, and later requests
-    // find no font.
+    // The program ends or the library is unloaded: fontconfig's configuration goes, and later
+    // requests find no font.
     void Close() {
         std::lock_guard lock(mutex_);
         if (config_) FcConfigDestroy(config_);
@@ -128,10 +131,16 @@ private:
         recent_.push_front(face);
     }
 
+    // A configuration of our own, not fontconfig's global one, so that it can be destroyed and
+    // nothing of it is left at exit. Its end is registered when it is made, during the program,
+    // not as the library loads: handlers registered then would run after the loader has begun
+    // unloading libraries, and a leak checker's (LeakSanitizer's) with them. Registered from
+    // the library, it runs as well when the library is unloaded first.
     FcConfig* Config() {
-        // A configuration of our own, not fontconfig's global one, so that it can be destroyed
-        // and nothing of it is left at exit.
-        if (!config_ && !closed_) config_ = FcInitLoadConfigAndFonts();
+        if (!config_ && !closed_) {
+            config_ = FcInitLoadConfigAndFonts();
+            if (config_) std::atexit(CloseRegistry);
+        }
         return config_;
     }
 
@@ -171,11 +180,10 @@ FaceRegistry& Registry() {
     return *registry;
 }
 
-// Closes the registry as the library unloads. The registry itself stays, for any thread that
-// still asks for a face at exit.
-struct CloseAtUnload {
-    ~CloseAtUnload() { Registry().Close(); }
-} closeAtUnload;
+// The registry itself stays, for any thread that still asks for a face at exit.
+void CloseRegistry() {
+    Registry().Close();
+}
 
 } // namespace
 

@@ -102,13 +102,34 @@ function(step_clients)
   run_bare("find_package client" ${WORK_DIR}/cmake-client/client)
 
   # The command the README gives, with the strict client's warnings.
-  run("Asking pkg-config" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
-    pkg-config --cflags --libs tessak)
-  string(STRIP "${output}" pkg_flags)
-  separate_arguments(pkg_flags UNIX_COMMAND "${pkg_flags}")
+  pkg_config_flags()
   run("Building the pkg-config client" ${CXX} -std=c++20 ${strict} ${sanitize}
     ${CLIENT_DIR}/client.cpp ${pkg_flags} -o ${WORK_DIR}/pkg-config-client)
   run_bare("pkg-config client" ${WORK_DIR}/pkg-config-client)
+endfunction()
+
+# The flags `pkg-config --cflags --libs tessak` gives, as a list in pkg_flags.
+function(pkg_config_flags)
+  run("Asking pkg-config" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
+    pkg-config --cflags --libs tessak)
+  string(STRIP "${output}" flags)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  set(pkg_flags ${flags} PARENT_SCOPE)
+endfunction()
+
+# A client built with AddressSanitizer against the libraries as installed (instrumented or not,
+# as a Debian package's are not) ends without a leak report, with no suppression file.
+function(step_leaks)
+  pkg_config_flags()
+  set(flags "${sanitize}")
+  if(NOT flags)
+    set(flags -fsanitize=address)
+  endif()
+  run("Building the sanitized client" ${CXX} -std=c++20 ${flags} ${CLIENT_DIR}/client.cpp
+    ${pkg_flags} -o ${WORK_DIR}/sanitized-client)
+  run("Running the sanitized client" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
+    --unset=LSAN_OPTIONS ASAN_OPTIONS=detect_leaks=1 ${WORK_DIR}/sanitized-client)
+  expect_client_ran("sanitized client")
 endfunction()
 
 cmake_language(CALL step_${STEP})
