@@ -1,21 +1,18 @@
 // A serial port read by the library's reader thread: every chunk comes to a window of the
-// calling thread with its arrival time and waits there for Python. Writing goes through a
-// descriptor of the module's own on the same line, opened before the library opens the port
-// (the library then takes the line for itself alone).
-#include <cerrno>
-#include <cstring>
+// calling thread with the time its read completed and waits there for Python, as it is or split
+// into lines by the library's LineSplitter.
 #include <deque>
-#include <fcntl.h>
 #include <pybind11/stl.h>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "Bindings.h"
 #include "Failures.h"
 #include "MessagePump.h"
 #include "MessageWindow.h"
+#include "tessak/SerialLines.h"
 #include "tessak/SerialPort.h"
+#include "tessak/SerialPortIo.h"
 #include "tessak/platform/serial_ports.h"
 #include "tessak/platform/windows.h"
 
@@ -30,9 +27,13 @@ constexpr UINT kChunkMessage = WM_APP + 4;
 constexpr std::size_t kMaxWaitingChunks = 4096;
 
 struct Chunk {
-    double time;
+    LineSplitter::Clock::time_point time;
     std::string bytes;
 };
+
+double Seconds(LineSplitter::Clock::time_point time) {
+    return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
 
 class Port;
 std::set<Port*> openPorts;
@@ -43,6 +44,7 @@ public:
     ~Port() { Close(); }
 
     py::object Next(double timeout);
+    py::object NextLine(double timeout);
     void Write(const py::bytes& data);
     void Close();
     bool IsOpen() const { return open_; }
@@ -51,14 +53,15 @@ public:
 
 private:
     void OnChunk(const char* bytes, int count);
+    bool WaitForChunk(double timeout);
 
     std::string path_;
     MessageWindow window_;
     SerialPort port_;
-    int writer_ = -1;
-    int writerError_ = 0;
     bool open_ = false;
     std::deque<Chunk> chunks_;
+    std::deque<Chunk> lines_;
+    LineSplitter splitter_;
     std::size_t dropped_ = 0;
 };
 
@@ -66,9 +69,10 @@ Port::Port(std::string path, int baud, int bufferSize)
     : path_(std::move(path)), window_([this](UINT message, WPARAM wParam, LPARAM lParam) {
           if (message == kChunkMessage)
               OnChunk(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
+      }),
+      splitter_([this](std::string_view line, LineSplitter::Clock::time_point arrival) {
+          lines_.push_back({arrival, std::string(line)});
       }) {
-    writer_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    writerError_ = writer_ < 0 ? errno : 0;
     std::string failure;
     {
         // The library reports on standard output; its words become the exception's.
@@ -90,35 +94,43 @@ void Port::OnChunk(const char* bytes, int count) {
         chunks_.pop_front();
         ++dropped_;
     }
-    chunks_.push_back({Now(), std::string(bytes, static_cast<std::size_t>(count))});
+    chunks_.push_back({ChunkArrival(port_), std::string(bytes, static_cast<std::size_t>(count))});
+}
+
+bool Port::WaitForChunk(double timeout) {
+    if (chunks_.empty() && open_) WaitFor([this] { return !chunks_.empty(); }, timeout);
+    return !chunks_.empty();
 }
 
 py::object Port::Next(double timeout) {
-    if (chunks_.empty() && open_) WaitFor([this] { return !chunks_.empty(); }, timeout);
-    if (chunks_.empty()) return py::none();
+    if (!WaitForChunk(timeout)) return py::none();
     Chunk chunk = std::move(chunks_.front());
     chunks_.pop_front();
-    return py::make_tuple(chunk.time, py::bytes(chunk.bytes));
+    return py::make_tuple(Seconds(chunk.time), py::bytes(chunk.bytes));
+}
+
+// Feeds chunks to the splitter until a line is whole.
+py::object Port::NextLine(double timeout) {
+    while (lines_.empty() && WaitForChunk(timeout)) {
+        const Chunk chunk = std::move(chunks_.front());
+        chunks_.pop_front();
+        splitter_.Feed(chunk.bytes.data(), chunk.bytes.size(), chunk.time);
+    }
+    if (lines_.empty()) return py::none();
+    Chunk line = std::move(lines_.front());
+    lines_.pop_front();
+    return py::make_tuple(Seconds(line.time), py::bytes(line.bytes));
 }
 
 void Port::Write(const py::bytes& data) {
-    if (!open_) throw DeviceFailure("the port is closed");
-    if (writer_ < 0)
-        throw DeviceFailure("cannot write to " + path_ + ": " + std::strerror(writerError_));
     const std::string bytes = data;
-    std::size_t done = 0;
-    int error = 0;
+    std::string error;
+    bool written = false;
     {
         py::gil_scoped_release unlocked;
-        while (done < bytes.size() && error == 0) {
-            const ssize_t wrote = ::write(writer_, bytes.data() + done, bytes.size() - done);
-            if (wrote > 0)
-                done += static_cast<std::size_t>(wrote);
-            else if (errno != EINTR)
-                error = errno;
-        }
+        written = WritePort(port_, bytes.data(), bytes.size(), error);
     }
-    if (error) throw DeviceFailure("writing to " + path_ + " failed: " + std::strerror(error));
+    if (!written) throw DeviceFailure(error);
 }
 
 void Port::Close() {
@@ -130,8 +142,6 @@ void Port::Close() {
         py::gil_scoped_release unlocked;
         port_.Close();
     }
-    if (writer_ >= 0) ::close(writer_);
-    writer_ = -1;
 }
 
 py::list ListPorts() {
@@ -163,6 +173,9 @@ void BindSerial(py::module_& m) {
         .def("next", &Port::Next, py::arg("timeout"),
              "The next chunk as (arrival time, bytes), waiting up to `timeout` seconds "
              "(negative: for ever); None when none came.")
+        .def("next_line", &Port::NextLine, py::arg("timeout"),
+             "The next whole line without its end (\\n, \\r\\n or \\r) as (arrival time of "
+             "the chunk that completed it, bytes); None when none came.")
         .def("write", &Port::Write, py::arg("data"))
         .def("close", &Port::Close)
         .def_property_readonly("is_open", &Port::IsOpen)

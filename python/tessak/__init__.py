@@ -327,7 +327,7 @@ class Camera:
 # ---- serial ports ---------------------------------------------------------------------------
 
 class Chunk(NamedTuple):
-    """Bytes as one read of the port delivered them, with their arrival time."""
+    """Bytes as one read of the port delivered them, with the time that read completed."""
     time: float
     data: bytes
 
@@ -355,7 +355,6 @@ class SerialPort:
                  encoding: str = "utf-8"):
         self._port = _tessak._SerialPort(path, int(baud), int(buffer_size))
         self.encoding = encoding
-        self._pending = b""
 
     @property
     def path(self) -> str:
@@ -378,12 +377,14 @@ class SerialPort:
             yield chunk
 
     def lines(self, timeout: Optional[float] = None) -> Iterator[Line]:
-        """Text lines (ended by \\n, a \\r before it dropped) as they complete."""
-        for chunk in self.chunks(timeout):
-            self._pending += chunk.data
-            *complete, self._pending = self._pending.split(b"\n")
-            for raw in complete:
-                yield Line(chunk.time, raw.rstrip(b"\r").decode(self.encoding, "replace"))
+        """Text lines as they complete, without their end (\\n, \\r\\n or \\r), each with the
+        arrival time of the chunk that completed it; until close() or `timeout` seconds without
+        one. A line takes the chunks it is made of: chunks() does not see them again."""
+        while True:
+            got = self._port.next_line(_timeout(timeout))
+            if got is None:
+                return
+            yield Line(got[0], got[1].decode(self.encoding, "replace"))
 
     def write(self, data: Union[bytes, str]) -> None:
         if isinstance(data, str):

@@ -21,7 +21,7 @@ def pty():
 
 def test_chunks_carry_every_byte_and_lines_split_them(pty):
     master, path = pty
-    sent = b"t=1 v=0.5\r\nt=2 v=\x000.7\nt=3 v=0.9\npartial"
+    sent = b"t=1 v=0.5\r\nt=2 v=\x000.7\nt=3 v=0.9\rpartial"
     with tessak.SerialPort(path, 115200) as port:
         os.write(master, sent)
         received = b""
