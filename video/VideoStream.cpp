@@ -34,6 +34,24 @@ void ShowCaptureFailure(const VideoStream* stream, HWND captureWindow, LPCSTR te
     AfxMessageBox(message, MB_OK, 0);
 }
 
+// What the status text says while frames are cut to the frame buffer.
+CString CutFrameText(DWORD frameBytes) {
+    CString text;
+    text.Format("A frame of %lu bytes does not fit the frame buffer of %lu bytes: only its first "
+                "%lu bytes are kept. Choose a smaller size or format.",
+                static_cast<unsigned long>(frameBytes),
+                static_cast<unsigned long>(VideoStream::kFrameBufferBytes),
+                static_cast<unsigned long>(VideoStream::kFrameBufferBytes));
+    return text;
+}
+
+// False when the status already says it.
+bool ReplaceStatus(CString& status, const CString& text) {
+    if (status == text) return false;
+    status = text;
+    return true;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(VideoStream, CWnd)
@@ -168,13 +186,21 @@ LRESULT CALLBACK VideoStreamErrorCallback(HWND, int errorId, LPCSTR text) {
 }
 
 // Frames larger than the buffer are cut to it, and the frame byte count says how much of the
-// frame the buffer holds; a header whose used bytes exceed its own buffer is taken at the
-// buffer's length.
+// frame the buffer holds; the status text says so, and the client hears of it once, as of a
+// driver error, since a cut frame would otherwise pass for a whole one. A header whose used
+// bytes exceed its own buffer is taken at the buffer's length.
 LRESULT CALLBACK VideoStreamFrameCallback(HWND, LPVIDEOHDR header) {
     VideoStream* stream = currentCaptureObject;
     if (!stream || !stream->m_frameBuffer || !header || !header->lpData) return 1;
-    const DWORD bytes =
-        std::min({header->dwBytesUsed, header->dwBufferLength, VideoStream::kFrameBufferBytes});
+    const DWORD taken = std::min(header->dwBytesUsed, header->dwBufferLength);
+    if (taken > VideoStream::kFrameBufferBytes) {
+        std::unique_lock lock(stream->m_statusMutex);
+        if (ReplaceStatus(stream->m_statusText, CutFrameText(taken))) {
+            lock.unlock();
+            PostMessageA(stream->m_clientWindow, static_cast<UINT>(stream->m_clientMessage), 0, 0);
+        }
+    }
+    const DWORD bytes = std::min(taken, VideoStream::kFrameBufferBytes);
     std::memcpy(stream->m_frameBuffer, header->lpData, bytes);
     stream->m_frameBytes = bytes;
     stream->DisplayCurrentFrame();

@@ -111,6 +111,14 @@ void SetInputFlags(termios2& t, const LineSettings& s) {
     t.c_cc[VSTOP] = static_cast<cc_t>(s.xoffChar);
 }
 
+// Whether the line runs at the rate asked for, within the 3 % two UARTs can still talk across;
+// a driver that cannot reach a rate keeps another one without a word (a 16550 tops out at
+// 115200) and reports the one it kept.
+bool RunsAt(std::uint32_t granted, std::uint32_t asked) {
+    const auto difference = granted > asked ? granted - asked : asked - granted;
+    return std::uint64_t{difference} * 100 <= std::uint64_t{asked} * 3;
+}
+
 } // namespace
 
 bool MakeLineRaw(int fd) {
@@ -127,8 +135,8 @@ bool MakeLineRaw(int fd) {
     return SetTermios(fd, t);
 }
 
-// Some drivers quietly keep a framing of their own (a pseudo-terminal is always 8 bits without
-// parity); a line that would then not speak the framing asked for is put back as it was.
+// Some drivers quietly keep a framing or a rate of their own (a pseudo-terminal is always 8
+// bits without parity); a line that would then not speak as asked is put back as it was.
 bool ApplyLineSettings(int fd, const LineSettings& settings) {
     termios2 before{};
     if (!GetTermios(fd, before)) return false;
@@ -138,11 +146,12 @@ bool ApplyLineSettings(int fd, const LineSettings& settings) {
     if (!SetTermios(fd, t)) return false;
     LineSettings applied;
     if (!ReadLineSettings(fd, applied)) return false;
-    if (applied.dataBits == settings.dataBits && applied.parity == settings.parity &&
-        applied.stopBits == settings.stopBits)
-        return true;
+    const bool framed = applied.dataBits == settings.dataBits &&
+                        applied.parity == settings.parity && applied.stopBits == settings.stopBits;
+    const bool paced = RunsAt(applied.baudRate, settings.baudRate);
+    if (framed && paced) return true;
     SetTermios(fd, before);
-    errno = EOPNOTSUPP;
+    errno = framed ? EINVAL : EOPNOTSUPP;
     return false;
 }
 

@@ -27,8 +27,8 @@ struct LineSettings {
 bool MakeLineRaw(int fd);
 
 // Applies the settings with any baud rate the driver takes (not only the standard ones). A
-// framing the driver does not keep is undone and refused with EOPNOTSUPP. Returns false with
-// errno set.
+// framing the driver does not keep is undone and refused with EOPNOTSUPP, a rate it does not
+// reach (within 3 %) with EINVAL. Returns false with errno set.
 bool ApplyLineSettings(int fd, const LineSettings& settings);
 // The settings in force, as the driver reports them. Returns false with errno set.
 bool ReadLineSettings(int fd, LineSettings& settings);

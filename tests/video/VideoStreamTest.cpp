@@ -341,7 +341,7 @@ TEST_F(VideoStreamTest, SetupAfterShutdownDoesNotReconnect) {
     EXPECT_EQ(video.FrameBuffer(), nullptr);
 }
 
-TEST_F(VideoStreamTest, FramesLargerThanTheBufferAreCutToIt) {
+TEST_F(VideoStreamTest, FramesLargerThanTheBufferAreCutToItAndTheStatusSaysSo) {
     VideoStream video;
     video.Setup(client.Handle(), kVideoMessage, 0);
     std::vector<BYTE> large(2000000, 0x5A);
@@ -353,6 +353,12 @@ TEST_F(VideoStreamTest, FramesLargerThanTheBufferAreCutToIt) {
     EXPECT_EQ(video.FrameBytes(), VideoStream::kFrameBufferBytes);
     EXPECT_EQ(video.FrameBuffer()[VideoStream::kFrameBufferBytes - 1], 0x5A);
     EXPECT_EQ(frames, 1);
+    VideoStreamFrameCallback(video.CaptureWindow(), &header);
+    EXPECT_STREQ(video.StatusText(),
+                 "A frame of 2000000 bytes does not fit the frame buffer of 1228800 bytes: only "
+                 "its first 1228800 bytes are kept. Choose a smaller size or format.");
+    Settle();
+    EXPECT_EQ(errors, 1) << "told once, not at every frame";
     header.dwBytesUsed = 5000; // more than its own buffer holds
     header.dwBufferLength = 100;
     VideoStreamFrameCallback(video.CaptureWindow(), &header);
