@@ -74,16 +74,26 @@ struct Rate {
 class Rates : public SerialLab, public testing::WithParamInterface<Rate> {};
 
 // The library asks for 8N1, CTS output flow control and RTS handshake (crtscts to the kernel),
-// DTR on, binary; stty shows what the kernel keeps. A rate the UART cannot reach is refused
-// (SetCommState reports it, and the line keeps the rate it had) rather than taken in silence.
+// DTR on, binary; stty shows what the kernel keeps. A rate the UART cannot reach is refused:
+// SetCommState reports it and the line keeps every setting it had, rather than the library's
+// settings at a rate nobody asked for.
 TEST_P(Rates, AMebibyteArrivesByteForByteOnTheLineTheLibrarySet) {
     const Rate rate = GetParam();
+    const std::string stty = std::string("stty -F ") + kUart + " -a";
+    const std::string before = Output(stty);
     SerialPort port;
     port.Open(kUart, rate.baud, client.Handle(), ClientWindow::chunkMessage, 4096);
-    const std::string settings = Output(std::string("stty -F ") + kUart + " -a");
-    std::fprintf(stderr, "stty -F %s -a after Open at %d:\n%s", kUart, rate.baud, settings.c_str());
-    EXPECT_EQ(Shows(settings, "speed " + std::to_string(rate.baud) + " baud"), rate.reachable)
-        << settings;
+    const std::string settings = Output(stty);
+    std::fprintf(stderr, "%s after Open at %d:\n%s", stty.c_str(), rate.baud, settings.c_str());
+    const std::vector<std::string> lines = console.Lines();
+    if (!rate.reachable) {
+        EXPECT_EQ(settings, before);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "SetCommState failed: (87) A parameter is not valid.");
+        return;
+    }
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_TRUE(Shows(settings, "speed " + std::to_string(rate.baud) + " baud")) << settings;
     for (const char* setting : {"cs8", "-parenb", "-cstopb", "crtscts", "-ixon", "-ixoff", "cread",
                                 "-icanon", "-echo", "-opost"})
         EXPECT_TRUE(Shows(settings, setting)) << setting << " in\n" << settings;
@@ -95,13 +105,7 @@ TEST_P(Rates, AMebibyteArrivesByteForByteOnTheLineTheLibrarySet) {
     const std::string want = lab::Pattern(kMebibyte, static_cast<std::uint32_t>(rate.baud));
     const auto at = std::mismatch(want.begin(), want.end(), got.begin());
     EXPECT_TRUE(at.first == want.end()) << "the first wrong byte is at " << at.first - want.begin();
-    const std::vector<std::string> lines = console.Lines();
-    if (rate.reachable) {
-        EXPECT_TRUE(lines.empty()) << lines.front();
-    } else {
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0], "SetCommState failed: (87) A parameter is not valid.");
-    }
+    EXPECT_TRUE(console.Lines().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Uart, Rates,
