@@ -70,28 +70,31 @@ void Usage(FILE* to) {
         "  --list           list the cameras with their formats, sizes and frame rates\n");
 }
 
-bool Parse(int argc, char** argv, Options& options) {
+// Applies one option that takes a value; false when the value is not acceptable.
+bool ApplyValue(const std::string& name, const std::string& value, Options& options) {
+    if (name == "--frames")
+        return cli::ParseNumber(std::string_view(value), 1, kMostFrames, &options.frames);
+    if (name == "--device") return !(options.device = value).empty();
+    if (name == "--out") return !(options.out = value).empty();
+    const auto* found = std::find_if(std::begin(kFilters), std::end(kFilters),
+                                     [&](const NamedFilter& f) { return value == f.name; });
+    if (found == std::end(kFilters)) return false;
+    options.filterName = value;
+    options.filter = found->filter;
+    return true;
+}
+
+// The options, or false with the reason in *error.
+bool Parse(int argc, char** argv, Options& options, std::string* error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
             Usage(stdout);
             std::exit(0);
-        } else if (arg == "--frames" && hasValue) {
-            if (!cli::ParseNumber(std::string_view(argv[++i]), 1, kMostFrames, &options.frames))
-                return false;
-        } else if (arg == "--device" && hasValue) {
-            options.device = argv[++i];
-            if (options.device.empty()) return false;
-        } else if (arg == "--out" && hasValue) {
-            options.out = argv[++i];
-        } else if (arg == "--filter" && hasValue) {
-            options.filterName = argv[++i];
-            const auto* found =
-                std::find_if(std::begin(kFilters), std::end(kFilters),
-                             [&](const NamedFilter& f) { return options.filterName == f.name; });
-            if (found == std::end(kFilters)) return false;
-            options.filter = found->filter;
+        } else if (arg == "--frames" || arg == "--device" || arg == "--out" || arg == "--filter") {
+            if (i + 1 >= argc) return (*error = arg + " needs a value"), false;
+            if (!ApplyValue(arg, argv[++i], options))
+                return (*error = "bad value in '" + arg + " " + argv[i] + "'"), false;
         } else if (arg == "--test-pattern") {
             options.testPattern = true;
         } else if (arg == "--show") {
@@ -99,10 +102,12 @@ bool Parse(int argc, char** argv, Options& options) {
         } else if (arg == "--list") {
             options.list = true;
         } else {
-            return false;
+            return (*error = "unknown option '" + arg + "'"), false;
         }
     }
-    return options.device.empty() || !options.testPattern; // a camera, or the test pattern
+    if (!options.device.empty() && options.testPattern)
+        return (*error = "--device chooses a camera, and --test-pattern the test pattern"), false;
+    return true;
 }
 
 // The frames as they arrive: each is converted while its notification is handled, the only
@@ -306,7 +311,9 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!Parse(argc, argv, options)) {
+    std::string error;
+    if (!Parse(argc, argv, options, &error)) {
+        std::fprintf(stderr, "camera: %s\n\n", error.c_str());
         Usage(stderr);
         return 2;
     }

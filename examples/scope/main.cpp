@@ -223,6 +223,9 @@ int RunScope(const Options& options) {
         return Fail(error);
     std::printf("scope: saved %zu samples to %s and %s\n", recording.Samples().size(), raw.c_str(),
                 wav.c_str());
+    if (sound.LostSamples() > 0)
+        std::printf("scope: %llu samples were lost while recording: the charts did not keep up\n",
+                    static_cast<unsigned long long>(sound.LostSamples()));
     if (options.replay) {
         window.StopRecording();
         std::printf("scope: replaying %s into the charts\n", raw.c_str());

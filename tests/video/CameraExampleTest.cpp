@@ -99,6 +99,7 @@ TEST(CameraExample, HelpAndBadArgumentsAreAnswered) {
                                            arguments + " --out /tmp 2>&1",
                                        &status);
         EXPECT_EQ(status, 2) << arguments << "\n" << out;
+        EXPECT_EQ(out.rfind("camera: ", 0), 0u) << "the reason comes first: " << out;
         EXPECT_EQ(out.find("streaming from"), std::string::npos) << arguments;
     }
 }
