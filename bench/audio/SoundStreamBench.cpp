@@ -1,7 +1,8 @@
-// The per-block path of SoundStream (OnInblock: conversion, fan-out to one or four listeners,
-// queueing the buffer again), the same with the device's round trip around it, and PlayFile, each
-// beside its bare peer. The per-block path's peer is the cold-buffer loop: a plain int16→float
-// conversion of blocks another thread has just written, as the device thread writes them.
+// The per-block path of SoundStream (a block's MM_WIM_DATA dispatched to the stream window, whose
+// OnInblock converts, fans out to one to ten listeners and queues the buffer again), the same with
+// the device's round trip around it, and PlayFile, each beside its bare peer. The per-block path's
+// peer is the cold-buffer loop: a plain int16→float conversion of blocks another thread has just
+// written, as the device thread writes them.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -39,7 +40,7 @@ LRESULT CALLBACK ListenerProcedure(HWND window, UINT message, WPARAM wParam, LPA
     return message == kText ? 0 : DefWindowProcA(window, message, wParam, lParam);
 }
 
-constexpr int kMostListeners = 4;
+constexpr int kMostListeners = 10;
 
 // Listener windows of this thread, 0 … kMostListeners − 1.
 HWND ListenerWindow(int index) {
@@ -116,9 +117,10 @@ void ReportPerBlock(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// OnInblock alone, on blocks the device has returned: each is converted, sent to the listeners
-// (windows of this thread, so their procedures are called directly) and prepared and queued
-// again. Arguments: samples per block, listeners.
+// The blocks the device has returned, as a client's message loop meets them: each MM_WIM_DATA is
+// dispatched to the stream window, whose OnInblock converts the block, sends it to the listeners
+// (windows of this thread, so their procedures are called directly) and prepares and queues the
+// buffer again. Arguments: samples per block, listeners.
 void BM_PerBlockPath(benchmark::State& state) {
     auto device = InstallVirtualWaveIn({"Held mic", {}, Silence{}, WavePacing::Held});
     SoundStream& stream = Listening(state.range(0), state.range(1));
@@ -128,7 +130,7 @@ void BM_PerBlockPath(benchmark::State& state) {
         TakeReturnedBlocks(stream, *device, blocks);
         TimeIteration(state, [&] {
             for (const MSG& msg : blocks)
-                stream.OnInblock(msg.wParam, msg.lParam);
+                DispatchMessageA(&msg);
         });
     }
     stream.Stop();
@@ -136,8 +138,11 @@ void BM_PerBlockPath(benchmark::State& state) {
     UninstallVirtualWaveDevice(device);
     ReportPerBlock(state);
 }
+constexpr std::int64_t kBlockSizes[] = {32, 160, 1024, 10000};
+
 BENCHMARK(BM_PerBlockPath)
-    ->ArgsProduct({{160, 10000}, {1, kMostListeners}})
+    ->ArgsProduct({{std::begin(kBlockSizes), std::end(kBlockSizes)},
+                   benchmark::CreateDenseRange(1, kMostListeners, 1)})
     ->ArgNames({"samples", "listeners"})
     ->UseManualTime();
 
@@ -218,7 +223,7 @@ void BM_ColdInt16ToFloat(benchmark::State& state) {
     }
     ReportPerBlock(state);
 }
-BENCHMARK(BM_ColdInt16ToFloat)->Arg(160)->Arg(10000)->UseManualTime();
+BENCHMARK(BM_ColdInt16ToFloat)->Arg(32)->Arg(160)->Arg(1024)->Arg(10000)->UseManualTime();
 
 // The per-block path with the device's round trip around it: the device thread fills a buffer
 // and posts MM_WIM_DATA, the message loop takes it and the stream window's map hands it to
@@ -294,15 +299,17 @@ void BM_PlainReadLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond);
 
-// The per-block path's aim: at most 1.5 times the loop over blocks another thread has just
-// written, at both block lengths, with one listener and with the most.
+// The per-block path's aims, against the loop over blocks another thread has just written, at
+// every block length and listener count: twice the loop at 32 samples, where the block's fixed
+// cost weighs most, and 1.3 times from 160.
 const bool kPeersDeclared = [] {
-    for (const char* samples : {"160", "10000"})
-        for (int listeners : {1, kMostListeners})
+    for (std::int64_t samples : kBlockSizes)
+        for (int listeners = 1; listeners <= kMostListeners; ++listeners)
             tessak::bench::Declare(
-                std::string("BM_PerBlockPath/samples:") + samples +
+                "BM_PerBlockPath/samples:" + std::to_string(samples) +
                     "/listeners:" + std::to_string(listeners) + "/manual_time",
-                "audio", std::string("BM_ColdInt16ToFloat/") + samples + "/manual_time", 1.5);
+                "audio", "BM_ColdInt16ToFloat/" + std::to_string(samples) + "/manual_time",
+                samples < 160 ? 2.0 : 1.3);
     tessak::bench::Compare("BM_PlayFile", "audio", "BM_PlainReadLoop");
     return true;
 }();

@@ -6,6 +6,7 @@
 // window table's lock.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -20,31 +21,46 @@ struct SentMessage;
 class OwnWindows {
 public:
     Window* Find(HWND handle) const {
-        if (handle == lastHandle_) return lastWindow_;
+        Recent* recent = recent_ ? &(*recent_)[SlotOf(handle)] : nullptr;
+        if (recent && recent->handle == handle) return recent->window;
         auto it = windows_.find(handle);
         if (it == windows_.end()) return nullptr;
-        lastHandle_ = handle;
-        lastWindow_ = it->second;
+        if (recent) *recent = Recent{handle, it->second};
         return it->second;
     }
-    void Add(Window& window) { windows_.emplace(window.handle, &window); }
+    void Add(Window& window) {
+        if (!recent_) recent_ = std::make_unique<RecentSlots>();
+        windows_.emplace(window.handle, &window);
+    }
     void Remove(HWND handle) {
         windows_.erase(handle);
-        if (handle != lastHandle_) return;
-        lastHandle_ = nullptr;
-        lastWindow_ = nullptr;
+        if (!recent_) return;
+        if (Recent& recent = (*recent_)[SlotOf(handle)]; recent.handle == handle) recent = Recent{};
     }
     void Clear() {
         windows_.clear();
-        lastHandle_ = nullptr;
-        lastWindow_ = nullptr;
+        recent_.reset();
     }
 
 private:
+    // The windows found last, one per slot: a thread mostly sends to the same few windows over
+    // and over, and handles go up in steps of 2, so that up to kRecent windows made one after
+    // another each keep a slot of their own. A handle is never reused, so an entry can only be
+    // of a window that is still here. The slots live on the heap: a library's thread-local
+    // storage must stay small, or one loaded into a running program can take the room others
+    // need.
+    static constexpr std::size_t kRecent = 64;
+    struct Recent {
+        HWND handle = nullptr;
+        Window* window = nullptr;
+    };
+    using RecentSlots = std::array<Recent, kRecent>;
+    static std::size_t SlotOf(HWND handle) {
+        return (reinterpret_cast<ULONG_PTR>(handle) >> 1) % kRecent;
+    }
+
     std::unordered_map<HWND, Window*> windows_;
-    // The last one found: a thread mostly sends to the same few windows over and over.
-    mutable HWND lastHandle_ = nullptr;
-    mutable Window* lastWindow_ = nullptr;
+    std::unique_ptr<RecentSlots> recent_;
 };
 
 struct ThreadContext {
