@@ -36,6 +36,17 @@ inline void DeclareThroughput(const std::string& name, const char* row, const st
     benchmark::AddCustomContext("tessak.peer:" + name + ":" + peer, value.str());
 }
 
+// For cost counters: the ratio is name's `counter` (a CPU time per unit of work, say) over peer's,
+// which must be at most `atMost`.
+inline void DeclareCounter(const std::string& name, const char* row, const std::string& peer,
+                           const char* counter, double atMost) {
+    std::ostringstream value;
+    value << "name=" << name << " row=" << row << " peer=" << peer << " metric=" << counter
+          << " aim<=" << atMost;
+    // The counter is in the key too: the pair may have an aim on its times as well.
+    benchmark::AddCustomContext("tessak.peer:" + name + ":" + peer + ":" + counter, value.str());
+}
+
 // A pair shown in the table without an aim of its own: name's time over peer's.
 inline void Compare(const std::string& name, const char* row, const std::string& peer,
                     Clock clock = Clock::Real) {

@@ -195,10 +195,14 @@ void BM_OneByteLatency(benchmark::State& state) {
 }
 BENCHMARK(BM_OneByteLatency)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 
-// The port into a window at 4 KiB reads: at least 0.9 times the plain loop's throughput.
+// The port into a window at 4 KiB reads: at least 0.9 times the plain loop's throughput, and at
+// most 1.5 times its CPU time per MiB (the pty's writer, which both pay alike, bounds the
+// throughput and hides the reader's cost).
 const bool kPeersDeclared = [] {
     tessak::bench::DeclareThroughput("BM_SerialPortToWindow/4096/real_time", "serial",
                                      "BM_PlainReadLoop/4096/real_time", "bytes_per_second", 0.9);
+    tessak::bench::DeclareCounter("BM_SerialPortToWindow/4096/real_time", "serial",
+                                  "BM_PlainReadLoop/4096/real_time", "cpu_ms_per_MiB", 1.5);
     tessak::bench::Compare("BM_SerialPortToWindow/65536/real_time", "serial",
                            "BM_PlainReadLoop/65536/real_time");
     return true;

@@ -42,6 +42,12 @@ const AFX_MSGMAP_ENTRY* SearchMaps(const AFX_MSGMAP* map, UINT message, UINT cod
     return nullptr;
 }
 
+// The map's entry for the message, through its index where it has one.
+const AFX_MSGMAP_ENTRY* EntryIn(const AFX_MSGMAP* map, UINT message, UINT code, UINT id) {
+    if (const MessageIndex* index = IndexOf(*map)) return index->Find(message, code, id);
+    return SearchMaps(map, message, code, id);
+}
+
 } // namespace
 
 const AFX_MSGMAP* PASCAL CCmdTarget::GetThisMessageMap() {
@@ -56,15 +62,15 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
 }
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UINT id) const {
-    const AFX_MSGMAP* map = GetMessageMap();
-    if (const MessageIndex* index = IndexOf(*map)) return index->Find(message, code, id);
-    return SearchMaps(map, message, code, id);
+    return EntryIn(GetMessageMap(), message, code, id);
 }
 
 BOOL CCmdTarget::DispatchMessageMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const bool command = message == WM_COMMAND_MESSAGE;
-    const AFX_MSGMAP_ENTRY* entry =
-        FindMessageEntry(message, command ? HIWORD(wParam) : 0, command ? LOWORD(wParam) : 0);
+    // Not through FindMessageEntry: an exported function is called as a client would call it,
+    // where this look-up is compiled into the dispatch.
+    const AFX_MSGMAP_ENTRY* entry = EntryIn(GetMessageMap(), message, command ? HIWORD(wParam) : 0,
+                                            command ? LOWORD(wParam) : 0);
     if (!entry) return FALSE;
     const LRESULT handled = entry->pfn(this, wParam, lParam);
     if (result) *result = handled;
