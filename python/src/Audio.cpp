@@ -13,6 +13,7 @@
 #include "MessagePump.h"
 #include "MessageWindow.h"
 #include "SoundDevice.h"
+#include "tessak/SoundStreamStatus.h"
 
 namespace py = pybind11;
 
@@ -25,6 +26,8 @@ constexpr UINT kDataMessage = WM_APP + 2;
 // Ten seconds of 160-sample blocks at 8000 samples per second wait for a slow reader; older
 // blocks are dropped (and counted) beyond that.
 constexpr std::size_t kMaxWaitingBlocks = 500;
+// The latest texts kept (a long recording that loses samples is told of each loss).
+constexpr std::size_t kMaxKeptMessages = 100;
 constexpr int kListedRates[] = {8000,  11025, 16000, 22050, 32000,
                                 44100, 48000, 88200, 96000, 192000};
 
@@ -85,6 +88,7 @@ HWND ListenerWindow() {
 
 void Recorder::OnText(const char* text) {
     const std::string line = text ? text : "";
+    if (messages_.size() == kMaxKeptMessages) messages_.erase(messages_.begin());
     messages_.push_back(line);
     const std::string prefix = "WaveIn: Trying ";
     if (line.rfind(prefix, 0) == 0 && line.size() >= prefix.size() + 3)
@@ -113,7 +117,7 @@ void Recorder::Start(int samplesPerBlock) {
     messages_.clear();
     sound.Clear();
     sound.StreamTo(ListenerWindow(), kTextMessage, kDataMessage, samplesPerBlock);
-    sound.SetRate(rate_);
+    sound.SetSampleRate(rate_);
     CaughtBoxes boxes;
     {
         ScopedEnvironment choice("TESSAK_INPUT_DEVICE", device_);
@@ -124,7 +128,7 @@ void Recorder::Start(int samplesPerBlock) {
 
 // A start that failed raises the library's words: its message box, or its last text.
 void Recorder::CheckOpened(const std::string& caught) {
-    if (Sound().Recording()) return;
+    if (StatusOf(Sound()).running) return;
     std::string failure = caught;
     if (failure.empty())
         failure = messages_.empty() ? "no input device could be opened" : messages_.back();

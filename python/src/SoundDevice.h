@@ -8,9 +8,6 @@ namespace tessak::python {
 
 class ModuleSoundStream : public SoundStream {
 public:
-    void SetRate(int rate) { m_sampleRate = rate; }
-    int Rate() const { return m_sampleRate; }
-    bool Recording() const { return m_state == SoundStream::Recording; }
     // Some block given to the output device has not come back done.
     bool Playing() const;
 };
