@@ -2,16 +2,6 @@
 
 namespace scope {
 
-std::function<void(HDC, const RECT&)> CopyOf(HWND window) {
-    return [window](HDC to, const RECT& area) {
-        HDC from = GetDC(window);
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x)
-                SetPixelV(to, x, y, GetPixel(from, x - area.left, y - area.top));
-        ReleaseDC(window, from);
-    };
-}
-
 bool SaveFigure(const std::vector<FigurePart>& parts, SIZE size, const std::string& path) {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;

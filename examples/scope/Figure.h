@@ -15,9 +15,6 @@ struct FigurePart {
     std::function<void(HDC, const RECT&)> paint;
 };
 
-// A painter that copies a window's client area (a chart's pixels) into its part.
-std::function<void(HDC, const RECT&)> CopyOf(HWND window);
-
 // Paints every part into a picture of that size and writes it; false when it cannot.
 bool SaveFigure(const std::vector<FigurePart>& parts, SIZE size, const std::string& path);
 

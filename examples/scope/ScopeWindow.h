@@ -8,9 +8,8 @@
 
 #include "Figure.h"
 #include "Recording.h"
-#include "ScaleWindow.h"
 #include "Sonogram.h"
-#include "tessak/ScrollingWindow.h"
+#include "tessak/ScaledChart.h"
 #include "tessak/platform/afxwin.h"
 
 namespace scope {
@@ -24,8 +23,8 @@ public:
     // spectrogram shows `bins` frequency rows.
     ScopeWindow(int width, int bins, int rate, int block);
 
-    // Makes the hidden listener window, places and opens the charts and shows their scales
-    // and the title beside them.
+    // Makes the hidden listener window, places and opens the charts with their scales and the
+    // title beside them.
     BOOL CreateAndOpen();
     // True when the window is one of the charts or their scales (keys typed into them end
     // the scope).
@@ -35,7 +34,7 @@ public:
     void StopRecording() { recording_active_ = false; }
     Recording& TheRecording() { return recording_; }
     int Blocks() const { return blocks_; }
-    double LastLevel() const { return lastLevel_; }
+    double LastLevelDb() const { return lastLevelDb_; }
 
     // Writes both charts as PNG files into the folder (level.png and spectrogram.png, their
     // pixels as they are) and the whole scope with its title and scales (scope.png); false
@@ -48,24 +47,19 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void OpenScales();
     std::vector<FigurePart> FigureParts() const;
 
     int width_;
     int bins_;
     int rate_;
     int block_;
-    ScrollingWindow level_;
-    ScrollingWindow spectrum_;
-    ScaleWindow title_;
-    ScaleWindow levelScale_;
-    ScaleWindow spectrumScale_;
-    ScaleWindow timeScale_;
+    tessak::ScaledChart level_;
+    tessak::ScaledChart spectrum_;
     Sonogram spectrogram_;
     Recording recording_;
     bool recording_active_ = true;
     int blocks_ = 0;
-    double lastLevel_ = 0;
+    double lastLevelDb_ = -60;
 };
 
 } // namespace scope

@@ -55,12 +55,12 @@ void Fft(std::vector<std::complex<double>>& data) {
 
 } // namespace
 
-double LevelFraction(const float* samples, int count) {
+double LevelDb(const float* samples, int count) {
     double sum = 0;
     for (int i = 0; i < count; ++i)
         sum += double(samples[i]) * samples[i];
     const double power = count > 0 ? sum / count : 0.0;
-    return Clamp01(1.0 + Decibels(power) / 60.0) * 0.99;
+    return std::clamp(Decibels(power), -60.0, 0.0);
 }
 
 COLORREF HeatColour(double t) {

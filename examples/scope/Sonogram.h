@@ -9,8 +9,8 @@
 
 namespace scope {
 
-// The block's RMS level in decibels below full scale, mapped to 0 (-60 dB or less) ... 1 (0 dB).
-double LevelFraction(const float* samples, int count);
+// The block's RMS level in decibels of full scale, held to -60 ... 0 dB.
+double LevelDb(const float* samples, int count);
 
 // A colour scale from black through blue, magenta and orange to pale yellow, for t in [0, 1].
 COLORREF HeatColour(double t);

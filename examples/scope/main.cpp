@@ -61,7 +61,7 @@ bool Pump(const ScopeWindow& window, std::chrono::milliseconds wait) {
 }
 
 void ShowProgress(const ScopeWindow& window, double seconds, double total, bool final) {
-    const double db = window.LastLevel() / 0.99 * 60.0 - 60.0;
+    const double db = window.LastLevelDb();
     const bool terminal = isatty(STDOUT_FILENO);
     // Tenths shown are tenths reached, so only the end of the recording reads as its duration.
     seconds = std::floor(seconds * 10) / 10;

@@ -1,17 +1,17 @@
-#include "ScaleWindow.h"
+#include "plot/ScaleWindow.h"
 
-#include "Scales.h"
+#include "tessak/ScaledChart.h"
 
-namespace scope {
+namespace tessak {
 namespace {
 
-constexpr const char* kClassName = "TessakScopeScale";
+constexpr const char* kClassName = "TessakChartScale";
 
 bool RegisterScaleClass(WNDPROC procedure) {
     static const bool registered = [procedure] {
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = procedure;
-        windowClass.hbrBackground = CreateSolidBrush(kScaleBackground);
+        windowClass.hbrBackground = CreateSolidBrush(ScaledChart::kBackground);
         windowClass.lpszClassName = kClassName;
         return RegisterClassA(&windowClass) != 0;
     }();
@@ -26,14 +26,22 @@ ScaleWindow::~ScaleWindow() {
 
 bool ScaleWindow::Open(const RECT& place) {
     if (!RegisterScaleClass(&ScaleWindow::Procedure)) return false;
-    window_ = CreateWindowExA(0, kClassName, "", WS_POPUP, place.left, place.top,
-                              place.right - place.left, place.bottom - place.top, nullptr, nullptr,
-                              nullptr, this);
+    if (!window_)
+        window_ = CreateWindowExA(0, kClassName, "", WS_POPUP, place.left, place.top,
+                                  place.right - place.left, place.bottom - place.top, nullptr,
+                                  nullptr, nullptr, this);
+    else
+        SetWindowPos(window_, HWND_TOP, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, SWP_NOACTIVATE);
     if (!window_) return false;
     ShowWindow(window_, SW_SHOWNA);
     InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);
     return true;
+}
+
+void ScaleWindow::Hide() {
+    if (window_) ShowWindow(window_, SW_HIDE);
 }
 
 LRESULT CALLBACK ScaleWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -54,4 +62,4 @@ LRESULT CALLBACK ScaleWindow::Procedure(HWND window, UINT message, WPARAM wParam
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-} // namespace scope
+} // namespace tessak

@@ -1,12 +1,12 @@
-// A small undecorated window beside a chart that shows one of its scales (or the title): it
-// paints itself with its painter whenever it is shown or uncovered.
+// A small undecorated window beside a chart that shows one of its scales (or its title): it
+// paints itself with its painter whenever it is shown or uncovered. Internal to the library.
 #pragma once
 
 #include <functional>
 
 #include "tessak/platform/windows.h"
 
-namespace scope {
+namespace tessak {
 
 class ScaleWindow {
 public:
@@ -17,11 +17,12 @@ public:
     ScaleWindow(const ScaleWindow&) = delete;
     ScaleWindow& operator=(const ScaleWindow&) = delete;
 
-    // Makes the window at `place` (screen coordinates, the window's client area) and shows it
-    // without taking the focus; false when it cannot be made.
+    // Makes the window at `place` (screen coordinates of its client area), or moves it there,
+    // and shows it without taking the focus; false when it cannot be made.
     bool Open(const RECT& place);
+    void Hide();
     HWND Handle() const { return window_; }
-    // Paints the scale into `area` of any context (a picture of the whole scope, say).
+    // Paints the scale into `area` of any device context.
     void PaintInto(HDC dc, const RECT& area) const { painter_(dc, area); }
 
 private:
@@ -31,4 +32,4 @@ private:
     HWND window_ = nullptr;
 };
 
-} // namespace scope
+} // namespace tessak
