@@ -99,11 +99,15 @@ private:
         snd_pcm_uframes_t held = 0;
         snd_htimestamp_t when{};
         std::uint64_t Lost(snd_htimestamp_t restart, DWORD rate) const {
+            // A plugin that keeps no trigger times leaves them zero: only what it held counts.
+            if (IsZero(when) || IsZero(restart)) return held;
             const double seconds = static_cast<double>(restart.tv_sec - when.tv_sec) +
                                    static_cast<double>(restart.tv_nsec - when.tv_nsec) / 1e9;
             return held + static_cast<std::uint64_t>(std::max(0.0, seconds) * rate);
         }
     };
+
+    static bool IsZero(const snd_htimestamp_t& t) { return t.tv_sec == 0 && t.tv_nsec == 0; }
 
     Overrun OverrunAt() const {
         snd_pcm_status_t* status;
