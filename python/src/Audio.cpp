@@ -143,9 +143,18 @@ void Recorder::Stop() {
     recording = nullptr;
 }
 
+// A device lost while recording ends the wait too; once the blocks it gave back are read, its
+// failure is raised with the library's words.
 py::object Recorder::Next(double timeout) {
+    CaughtBoxes boxes;
     if (blocks_.empty() && Active())
-        WaitFor([this] { return !blocks_.empty() || !Active(); }, timeout);
+        WaitFor([this] { return !blocks_.empty() || !Active() || !StatusOf(Sound()).running; },
+                timeout);
+    if (blocks_.empty() && Active() && !StatusOf(Sound()).running) {
+        const std::string failure = boxes.Text().empty() ? StatusOf(Sound()).failure : boxes.Text();
+        Stop();
+        throw DeviceFailure(failure);
+    }
     if (blocks_.empty()) return py::none();
     Block block = std::move(blocks_.front());
     blocks_.pop_front();

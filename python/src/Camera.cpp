@@ -14,6 +14,7 @@
 #include "MessagePump.h"
 #include "MessageWindow.h"
 #include "tessak/VideoStream.h"
+#include "tessak/VideoStreamStatus.h"
 #include "tessak/platform/cameras.h"
 #include "tessak/platform/test_pattern.h"
 
@@ -160,9 +161,15 @@ void Camera::Close() {
     streaming = nullptr;
 }
 
+// A driver error, or streaming that ended by itself (the camera gone), ends the wait; once the
+// frames taken before are read, the failure is raised with the library's words.
 py::object Camera::Next(double timeout) {
+    const VideoStream& stream = TheVideo().stream;
     if (frames_.empty() && Active())
-        WaitFor([this] { return !frames_.empty() || !error_.empty() || !Active(); }, timeout);
+        WaitFor([&] { return !frames_.empty() || !error_.empty() || !StatusOf(stream).running; },
+                timeout);
+    if (frames_.empty() && error_.empty() && Active() && !StatusOf(stream).running)
+        error_ = StatusOf(stream).failure;
     if (frames_.empty() && !error_.empty()) throw DeviceFailure(std::exchange(error_, {}));
     if (frames_.empty()) return py::none();
     Frame frame = std::move(frames_.front());

@@ -13,6 +13,7 @@
 #include "tessak/SerialLines.h"
 #include "tessak/SerialPort.h"
 #include "tessak/SerialPortIo.h"
+#include "tessak/SerialPortStatus.h"
 #include "tessak/platform/serial_ports.h"
 #include "tessak/platform/windows.h"
 
@@ -97,8 +98,16 @@ void Port::OnChunk(const char* bytes, int count) {
     chunks_.push_back({ChunkArrival(port_), std::string(bytes, static_cast<std::size_t>(count))});
 }
 
+// A reader that ended by itself (the far end gone) ends the wait too; once its last chunks are
+// read, its failure is raised with the library's words.
 bool Port::WaitForChunk(double timeout) {
-    if (chunks_.empty() && open_) WaitFor([this] { return !chunks_.empty(); }, timeout);
+    if (chunks_.empty() && open_)
+        WaitFor([this] { return !chunks_.empty() || !StatusOf(port_).running; }, timeout);
+    if (chunks_.empty() && open_ && !StatusOf(port_).running) {
+        const std::string failure = StatusOf(port_).failure;
+        Close();
+        throw DeviceFailure(failure.empty() ? "the port's reader ended" : failure);
+    }
     return !chunks_.empty();
 }
 

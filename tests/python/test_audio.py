@@ -105,3 +105,14 @@ def test_ctrl_c_ends_a_wait_for_a_block_that_never_comes(virtual_audio):
             go.set()
             stream.read(timeout=None)
     interrupter.join()
+
+
+def test_a_device_lost_while_recording_raises_its_failure(virtual_audio):
+    device = virtual_audio.input("lost", tone=(440, 0.5), pacing="immediate")
+    with tessak.Stream() as stream:
+        assert stream.read(160) is not None
+        device.unplug()
+        with pytest.raises(tessak.DeviceError, match="device has been removed"):
+            while stream.read(160, timeout=None) is not None:
+                pass
+        assert not stream.active

@@ -60,3 +60,15 @@ def test_failures_raise_the_library_words(path, text):
 def test_the_port_list_describes_each_port():
     for port in tessak.serial_ports():
         assert port["path"].startswith("/dev/")
+
+
+def test_the_far_end_gone_ends_reading_with_the_library_words():
+    master, slave = os.openpty()
+    tty.setraw(master)
+    port = tessak.SerialPort(os.ttyname(slave))
+    os.write(master, b"last\n")
+    assert next(port.lines(timeout=30)).text == "last"
+    os.close(slave)
+    os.close(master)
+    with pytest.raises(tessak.DeviceError, match=r"\(1167\) The device is not connected"):
+        port.read_chunk(timeout=None)
