@@ -42,6 +42,7 @@ bool Freed(const AllocationLog& log, const void* block) {
 TEST(VideoStreamAllocation, SetupNeverKeepsAReleasedFrameBuffer) {
     UseTestPattern({});
     ScopedRecordingPresenter boxes;
+    HWND captureWindow = nullptr;
     {
         VideoStream video;
         video.Setup(nullptr, kVideoMessage, 0);
@@ -58,7 +59,11 @@ TEST(VideoStreamAllocation, SetupNeverKeepsAReleasedFrameBuffer) {
         EXPECT_NE(video.FrameBuffer(), nullptr);
         video.Shutdown();
         EXPECT_EQ(video.FrameBuffer(), nullptr);
+        captureWindow = video.CaptureWindow();
     }
+    // The capture window outlives its object, as in a program; this one has no parent to take
+    // it along.
+    DestroyWindow(captureWindow);
     UseSystemDrivers();
 }
 
