@@ -6,7 +6,9 @@
 // to the right once the next one would lie above the top of the screen.
 //
 // Values for Plot and PlotMany are fractions of the chart's height: 0 is the bottom row, and
-// the chart shows values from just above -1/height up to just below 1. Colours are COLORREF
+// the chart shows values from just above -1/height up to just below 1. tessak::ValueRange
+// (tessak/ChartScales.h) maps a signal's own values onto them; tessak::ScaledChart
+// (tessak/ScaledChart.h) adds a title, a value scale and a time scale. Colours are COLORREF
 // values (0x00BBGGRR), passed as unsigned long (Add) and long (Plot, PlotMany): 8 bytes each on
 // 64-bit Linux against COLORREF's 4, so an array of COLORREF is copied into one of those types
 // before Add or PlotMany, never cast.

@@ -59,6 +59,10 @@ public:
 
     DWORD FormatCode() const { return m_formatCode; }
     int BitCount() const { return m_bitCount; }
+    // The text of the last driver error, a copy (a CString, tessak/platform/afxstr.h). It turns
+    // into a const char* by itself where one is expected; printf needs it by name:
+    // std::printf("%s\n", video.StatusText().GetString()). tessak::StatusOf
+    // (tessak/VideoStreamStatus.h) gives it too, with the boxes' texts, as a std::string.
     CString StatusText() const;
     int ClientMessage() const { return m_clientMessage; }
     HWND ClientWindow() const { return m_clientWindow; }

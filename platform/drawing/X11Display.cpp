@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -573,9 +574,18 @@ void X11Display::Sync() {
 namespace {
 
 // Offered whenever the layer loads; it serves only where DISPLAY names a server that answers.
+// A DISPLAY that names none is said once on standard error (the backend is chosen once), so
+// that windows that never appear are not a mystery.
 [[maybe_unused]] const bool x11Offered = [] {
     RegisterDisplayBackendFactory([]() -> std::unique_ptr<DisplayBackend> {
-        return X11Display::Open(std::getenv("DISPLAY"));
+        const char* name = std::getenv("DISPLAY");
+        auto display = X11Display::Open(name);
+        if (!display && name && *name)
+            std::fprintf(stderr,
+                         "tessak: cannot use the X display \"%s\" (no server answers there, or "
+                         "its screen lacks 24-bit true colour); windows are drawn headless\n",
+                         name);
+        return display;
     });
     return true;
 }();

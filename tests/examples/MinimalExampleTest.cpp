@@ -12,3 +12,15 @@ TEST(MinimalExample, PrintsFiftyBlocksAndEnds) {
     EXPECT_NE(run.output.find("block 50: 160 samples"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("block 51"), std::string::npos) << run.output;
 }
+
+// A DISPLAY with no server behind it is said once, and the program goes on headless.
+TEST(MinimalExample, AWrongDisplayIsSaidOnceAndItRunsHeadless) {
+    const auto run =
+        tessak::testing::RunProgram(std::string("DISPLAY=:7391 ") + TESSAK_MINIMAL_EXAMPLE);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string said = "tessak: cannot use the X display \":7391\"";
+    const auto first = run.output.find(said);
+    EXPECT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(said, first + 1), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("block 50: 160 samples"), std::string::npos) << run.output;
+}

@@ -40,8 +40,9 @@ TEST(CString, FormatsLikePrintf) {
     text.Format("%s: (%d) %05.1f", "rate", -8000, 2.25);
     EXPECT_EQ(text, "rate: (-8000) 002.2");
     CString copy(text);
-    text.Format("%s and %s", static_cast<LPCSTR>(text), static_cast<LPCSTR>(copy));
+    text.Format("%s and %s", static_cast<LPCSTR>(text), copy.GetString());
     EXPECT_EQ(text, "rate: (-8000) 002.2 and rate: (-8000) 002.2");
+    EXPECT_EQ(copy.GetString(), static_cast<LPCSTR>(copy));
 }
 
 TEST(CString, BufferIsWrittenThenReleased) {

@@ -70,6 +70,9 @@ public:
     void SetAt(int index, char ch) { m_text.at(static_cast<size_t>(index)) = ch; }
     char operator[](int index) const { return GetAt(index); }
     operator LPCSTR() const { return m_text.c_str(); }
+    // The same text by name, for where no conversion happens by itself: a variadic call such
+    // as printf("%s", text.GetString()), which would otherwise be handed the object.
+    LPCSTR GetString() const { return m_text.c_str(); }
 
     int Compare(LPCSTR text) const;
     int CompareNoCase(LPCSTR text) const;

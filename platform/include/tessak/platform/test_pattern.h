@@ -53,10 +53,10 @@ struct TestPatternSetup {
     // Frames at the start of each run that cannot be read (as a camera's first frames often
     // cannot): they are skipped, and count as dropped.
     DWORD unreadableFrames = 0;
-    std::vector<InjectedError> errors;
+    std::vector<InjectedError> errors = {};
     // The user's answer to the format dialog: the format chosen, or none (the dialog is cancelled).
     bool dialogChooses = false;
-    PatternSize dialogChoice;
+    PatternSize dialogChoice = {};
     // Refusals: WM_CAP_DRIVER_CONNECT, WM_CAP_SET_SEQUENCE_SETUP, WM_CAP_SEQUENCE_NOFILE.
     bool refuseConnect = false;
     bool refuseParameters = false;
