@@ -11,6 +11,7 @@
 #include "controls/ControlPaint.h"
 #include "controls/ControlState.h"
 #include "controls/ControlText.h"
+#include "kernel/CallBoundary.h"
 
 namespace tessak::platform {
 namespace {
@@ -216,30 +217,34 @@ WNDPROC PopupMenuProcedure() {
 namespace tp = tessak::platform;
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
-    if (!IsMenu(menu)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    // The menu reports to its owner, and only the owner's thread can feed it input: without
-    // one nobody could ever end it.
-    if (!owner || !IsWindow(owner)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    if (!(flags & TPM_NONOTIFY))
-        SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-    HWND window = tp::OpenMenuWindow(menu, x, y, owner);
-    if (!window) return FALSE;
-    const HWND focus = GetFocus();
-    SetCapture(window);
-    SetFocus(window);
-    tp::Track(window);
-    const std::optional<UINT> chosen =
-        IsWindow(window) ? tp::StateOf<tp::MenuState>(window)->chosen : std::nullopt;
-    if (GetCapture() == window) ReleaseCapture();
-    DestroyWindow(window);
-    if (focus && IsWindow(focus)) SetFocus(focus);
-    if (flags & TPM_RETURNCMD) return chosen ? static_cast<BOOL>(*chosen) : 0;
-    if (chosen) PostMessageA(owner, WM_COMMAND, *chosen, 0);
-    return chosen ? TRUE : FALSE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (!IsMenu(menu)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        // The menu reports to its owner, and only the owner's thread can feed it input: without
+        // one nobody could ever end it.
+        if (!owner || !IsWindow(owner)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        if (!(flags & TPM_NONOTIFY))
+            SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+        HWND window = tp::OpenMenuWindow(menu, x, y, owner);
+        if (!window) return FALSE;
+        const HWND focus = GetFocus();
+        SetCapture(window);
+        SetFocus(window);
+        tp::Track(window);
+        const tp::MenuState* state =
+            IsWindow(window) ? tp::StateOf<tp::MenuState>(window) : nullptr;
+        const bool chosen = state && state->chosen;
+        const UINT command = chosen ? *state->chosen : 0;
+        if (GetCapture() == window) ReleaseCapture();
+        DestroyWindow(window);
+        if (focus && IsWindow(focus)) SetFocus(focus);
+        if (flags & TPM_RETURNCMD) return static_cast<BOOL>(command);
+        if (chosen) PostMessageA(owner, WM_COMMAND, command, 0);
+        return chosen ? TRUE : FALSE;
+    });
 }

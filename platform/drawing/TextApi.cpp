@@ -78,18 +78,20 @@ Value Read(HDC dc, Field tp::DeviceContext::*field, Value failed) {
 } // namespace
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-    tp::DeviceContext* context = tp::UsableDeviceContext(dc);
-    if (!context) return nullptr;
-    HGDIOBJ previous = nullptr;
-    if (tp::IsFontObject(object)) {
-        previous = std::exchange(context->font, object);
-        context->face = nullptr;
-    } else if (tp::IsBrush(object)) {
-        previous = std::exchange(context->brush, object);
-    } else {
-        SetLastError(ERROR_INVALID_HANDLE);
-    }
-    return previous;
+    return tp::Guarded<HGDIOBJ>(nullptr, [&]() -> HGDIOBJ {
+        tp::DeviceContext* context = tp::UsableDeviceContext(dc);
+        if (!context) return nullptr;
+        HGDIOBJ previous = nullptr;
+        if (tp::IsFontObject(object)) {
+            previous = std::exchange(context->font, object);
+            context->face = nullptr;
+        } else if (tp::IsBrush(object)) {
+            previous = std::exchange(context->brush, object);
+        } else {
+            SetLastError(ERROR_INVALID_HANDLE);
+        }
+        return previous;
+    });
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF colour) {

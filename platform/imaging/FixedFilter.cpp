@@ -6,6 +6,7 @@
 
 #include "imaging/BorderedRows.h"
 #include "imaging/FilterRowKernels.h"
+#include "kernel/CallBoundary.h"
 
 namespace tessak::platform {
 
@@ -89,6 +90,8 @@ IPLStatus FixedFilterWith(const FilterRowKernels& kernels, const IplImage* srcIm
 } // namespace tessak::platform
 
 IPLStatus iplFixedFilter(const IplImage* srcImage, IplImage* dstImage, IplFilter filter) {
-    using namespace tessak::platform;
-    return FixedFilterWith(Fastest(), srcImage, dstImage, filter);
+    return tessak::platform::Guarded<IPLStatus>(IPL_StsNoMem, [&]() -> IPLStatus {
+        using namespace tessak::platform;
+        return FixedFilterWith(Fastest(), srcImage, dstImage, filter);
+    });
 }

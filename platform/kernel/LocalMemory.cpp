@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/kernel.h"
 
 namespace {
@@ -27,9 +28,15 @@ HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    std::lock_guard lock(Blocks().mutex);
-    Blocks().live.insert(block);
-    return block;
+    // A block the list of live blocks has no room for is not handed out.
+    const bool listed = tessak::platform::Guarded(false, [block] {
+        std::lock_guard lock(Blocks().mutex);
+        Blocks().live.insert(block);
+        return true;
+    });
+    if (listed) return block;
+    std::free(block);
+    return nullptr;
 }
 
 HLOCAL LocalFree(HLOCAL block) {

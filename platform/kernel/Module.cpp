@@ -207,30 +207,34 @@ BOOL FreeLibrary(HMODULE module) {
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
-    if (!IsKnownModule(module)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    void* address = procName && !IS_INTRESOURCE(procName) ? dlsym(module, procName) : nullptr;
-    if (!address) {
-        SetLastError(ERROR_PROC_NOT_FOUND);
-        return nullptr;
-    }
-    return reinterpret_cast<FARPROC>(AddressInUse(procName, address));
+    return tessak::platform::Guarded<FARPROC>(nullptr, [&]() -> FARPROC {
+        if (!IsKnownModule(module)) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+        void* address = procName && !IS_INTRESOURCE(procName) ? dlsym(module, procName) : nullptr;
+        if (!address) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return nullptr;
+        }
+        return reinterpret_cast<FARPROC>(AddressInUse(procName, address));
+    });
 }
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) {
-    if (!moduleName) {
-        static const auto program = static_cast<HMODULE>(dlopen(nullptr, RTLD_LAZY));
-        return program;
-    }
-    void* handle = OpenLibrary(moduleName, RTLD_LAZY | RTLD_NOLOAD);
-    if (!handle) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
-    dlclose(handle); // NOLOAD still counted a reference
-    auto module = static_cast<HMODULE>(handle);
-    Table().Borrow(module);
-    return module;
+    return tessak::platform::Guarded<HMODULE>(nullptr, [&]() -> HMODULE {
+        if (!moduleName) {
+            static const auto program = static_cast<HMODULE>(dlopen(nullptr, RTLD_LAZY));
+            return program;
+        }
+        void* handle = OpenLibrary(moduleName, RTLD_LAZY | RTLD_NOLOAD);
+        if (!handle) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return nullptr;
+        }
+        dlclose(handle); // NOLOAD still counted a reference
+        auto module = static_cast<HMODULE>(handle);
+        Table().Borrow(module);
+        return module;
+    });
 }

@@ -1,4 +1,5 @@
 // Finding and loading resources in a registered module.
+#include "kernel/CallBoundary.h"
 #include "resources/ResourceModule.h"
 #include "tessak/platform/resources.h"
 
@@ -29,11 +30,13 @@ HRSRC Find(HMODULE module, LPCSTR type, LPCSTR name, std::optional<WORD> languag
 } // namespace
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
-    return Find(module, type, name, std::nullopt);
+    return tessak::platform::Guarded<HRSRC>(
+        nullptr, [&]() -> HRSRC { return Find(module, type, name, std::nullopt); });
 }
 
 HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
-    return Find(module, type, name, language);
+    return tessak::platform::Guarded<HRSRC>(
+        nullptr, [&]() -> HRSRC { return Find(module, type, name, language); });
 }
 
 // The data never moves, so its address serves as the loaded handle.

@@ -139,12 +139,14 @@ void LeaveResourceChain(HINSTANCE module) {
 }
 
 HINSTANCE FindResourceModuleInChain(LPCSTR name, LPCSTR type) {
-    for (HINSTANCE module : ChainInOrder()) {
-        auto found = std::dynamic_pointer_cast<ResourceModule>(LookupHandle(module));
-        if (found && found->Find(type, name, std::nullopt) != nullptr) return module;
-    }
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
+    return tessak::platform::Guarded<HINSTANCE>(nullptr, [&]() -> HINSTANCE {
+        for (HINSTANCE module : ChainInOrder()) {
+            auto found = std::dynamic_pointer_cast<ResourceModule>(LookupHandle(module));
+            if (found && found->Find(type, name, std::nullopt) != nullptr) return module;
+        }
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    });
 }
 
 } // namespace tessak::platform

@@ -144,25 +144,27 @@ BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD, DWORD size, LPVOID data) {
 }
 
 BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* value, UINT* length) {
-    if (block == nullptr || subBlock == nullptr || value == nullptr || length == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const auto* data = static_cast<const BYTE*>(block);
-    const auto found = Walk(data, subBlock);
-    if (!found) {
-        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-        return FALSE;
-    }
-    auto* at = const_cast<BYTE*>(data + found->value);
-    if (found->type != 1) return Found(value, length, at, found->valueLength);
-    BYTE* narrow = NarrowArea(block);
-    if (narrow == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    ByteReader in(at, 2u * found->valueLength);
-    const std::string text = Narrow(in.Text(found->valueLength));
-    std::memcpy(narrow + found->value, text.c_str(), text.size() + 1);
-    return Found(value, length, narrow + found->value, text.size() + 1);
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (block == nullptr || subBlock == nullptr || value == nullptr || length == nullptr) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        const auto* data = static_cast<const BYTE*>(block);
+        const auto found = Walk(data, subBlock);
+        if (!found) {
+            SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+            return FALSE;
+        }
+        auto* at = const_cast<BYTE*>(data + found->value);
+        if (found->type != 1) return Found(value, length, at, found->valueLength);
+        BYTE* narrow = NarrowArea(block);
+        if (narrow == nullptr) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        ByteReader in(at, 2u * found->valueLength);
+        const std::string text = Narrow(in.Text(found->valueLength));
+        std::memcpy(narrow + found->value, text.c_str(), text.size() + 1);
+        return Found(value, length, narrow + found->value, text.size() + 1);
+    });
 }

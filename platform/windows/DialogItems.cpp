@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/CallBoundary.h"
 #include "tessak/platform/controls.h"
 
 namespace {
@@ -48,25 +49,31 @@ std::optional<long long> ParseNumber(const std::string& text, bool isSigned) {
 } // namespace
 
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
-    char text[16];
-    if (isSigned)
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-    else
-        std::snprintf(text, sizeof text, "%u", value);
-    return SetDlgItemTextA(dialog, id, text);
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        char text[16];
+        if (isSigned)
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+        else
+            std::snprintf(text, sizeof text, "%u", value);
+        return SetDlgItemTextA(dialog, id, text);
+    });
 }
 
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
-    const auto value = ParseNumber(ItemText(dialog, id), isSigned != FALSE);
-    if (translated) *translated = value ? TRUE : FALSE;
-    return value ? static_cast<UINT>(*value) : 0;
+    return tessak::platform::Guarded<UINT>(0, [&]() -> UINT {
+        const auto value = ParseNumber(ItemText(dialog, id), isSigned != FALSE);
+        if (translated) *translated = value ? TRUE : FALSE;
+        return value ? static_cast<UINT>(*value) : 0;
+    });
 }
 
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
-    HWND button = GetDlgItem(dialog, id);
-    if (!button) return FALSE;
-    SendMessageA(button, BM_SETCHECK, check, 0);
-    return TRUE;
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        HWND button = GetDlgItem(dialog, id);
+        if (!button) return FALSE;
+        SendMessageA(button, BM_SETCHECK, check, 0);
+        return TRUE;
+    });
 }
 
 UINT IsDlgButtonChecked(HWND dialog, int id) {
@@ -76,11 +83,13 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 // The dialog's own controls are visited rather than every id of the range, which may span all
 // of an int's values.
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
-    std::vector<HWND> buttons;
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (const int id = GetDlgCtrlID(c); id >= first && id <= last) buttons.push_back(c);
-    for (HWND button : buttons)
-        SendMessageA(button, BM_SETCHECK,
-                     GetDlgCtrlID(button) == check ? BST_CHECKED : BST_UNCHECKED, 0);
-    return TRUE;
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        std::vector<HWND> buttons;
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (const int id = GetDlgCtrlID(c); id >= first && id <= last) buttons.push_back(c);
+        for (HWND button : buttons)
+            SendMessageA(button, BM_SETCHECK,
+                         GetDlgCtrlID(button) == check ? BST_CHECKED : BST_UNCHECKED, 0);
+        return TRUE;
+    });
 }

@@ -81,6 +81,10 @@ bool DialogManagerDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM, LRES
     case WM_SETFOCUS:
         PassFocusOn(dialog);
         return true;
+    case WM_NCCREATE:
+        // Made with the dialog, so that ending it later needs no memory.
+        States().With(dialog, [](DialogState&) {});
+        return false;
     case WM_NCDESTROY:
         States().Forget(dialog);
         return false;
@@ -222,17 +226,21 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-    const auto controls = tp::ControlsOf(dialog);
-    HWND next = tp::StepRound(controls, control, previous != FALSE, [](HWND c) {
-        return (tp::StyleOf(c) & WS_TABSTOP) && tp::CanTakeFocus(c);
+    return tp::Guarded<HWND>(nullptr, [&]() -> HWND {
+        const auto controls = tp::ControlsOf(dialog);
+        HWND next = tp::StepRound(controls, control, previous != FALSE, [](HWND c) {
+            return (tp::StyleOf(c) & WS_TABSTOP) && tp::CanTakeFocus(c);
+        });
+        return next ? next : control;
     });
-    return next ? next : control;
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-    const auto group = tp::GroupOf(tp::ControlsOf(dialog), control);
-    HWND next = tp::StepRound(group, control, previous != FALSE, tp::CanTakeFocus);
-    return next ? next : control;
+    return tp::Guarded<HWND>(nullptr, [&]() -> HWND {
+        const auto group = tp::GroupOf(tp::ControlsOf(dialog), control);
+        HWND next = tp::StepRound(group, control, previous != FALSE, tp::CanTakeFocus);
+        return next ? next : control;
+    });
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

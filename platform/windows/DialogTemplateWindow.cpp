@@ -223,33 +223,39 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
 }
 
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto procedure = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dialog, DWLP_DLGPROC));
-    if (procedure != nullptr) {
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
-        const INT_PTR handled = procedure(dialog, message, wParam, lParam);
-        if (AnswersDirectly(message) && handled != 0) return handled;
-        if (handled != 0) return GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
-    }
-    LRESULT result = 0;
-    if (DialogDefault(dialog, message, wParam, lParam, result)) return result;
-    return DefWindowProcA(dialog, message, wParam, lParam);
+    return tessak::platform::Guarded<LRESULT>(0, [&]() -> LRESULT {
+        auto procedure = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dialog, DWLP_DLGPROC));
+        if (procedure != nullptr) {
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+            const INT_PTR handled = CallClient(procedure, dialog, message, wParam, lParam);
+            if (AnswersDirectly(message) && handled != 0) return handled;
+            if (handled != 0) return GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
+        }
+        LRESULT result = 0;
+        if (DialogDefault(dialog, message, wParam, lParam, result)) return result;
+        return DefWindowProcA(dialog, message, wParam, lParam);
+    });
 }
 
 BOOL MapDialogRect(HWND dialog, LPRECT rect) {
-    if (rect == nullptr || !IsWindow(dialog)) {
-        SetLastError(rect == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    // Each edge on its own, as the system maps them.
-    const BaseUnits units = DialogUnits().Get(dialog);
-    const RECT topLeft = DialogUnitsToPixels(units, rect->left, rect->top, 0, 0);
-    const RECT bottomRight = DialogUnitsToPixels(units, rect->right, rect->bottom, 0, 0);
-    *rect = RECT{topLeft.left, topLeft.top, bottomRight.left, bottomRight.top};
-    return TRUE;
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (rect == nullptr || !IsWindow(dialog)) {
+            SetLastError(rect == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        // Each edge on its own, as the system maps them.
+        const BaseUnits units = DialogUnits().Get(dialog);
+        const RECT topLeft = DialogUnitsToPixels(units, rect->left, rect->top, 0, 0);
+        const RECT bottomRight = DialogUnitsToPixels(units, rect->right, rect->bottom, 0, 0);
+        *rect = RECT{topLeft.left, topLeft.top, bottomRight.left, bottomRight.top};
+        return TRUE;
+    });
 }
 
 LONG GetDialogBaseUnits() {
-    const BaseUnits units = UsualBaseUnits();
-    return static_cast<LONG>(
-        MAKELONG(static_cast<WORD>(units.width), static_cast<WORD>(units.height)));
+    return tessak::platform::Guarded<LONG>(0, [&]() -> LONG {
+        const BaseUnits units = UsualBaseUnits();
+        return static_cast<LONG>(
+            MAKELONG(static_cast<WORD>(units.width), static_cast<WORD>(units.height)));
+    });
 }

@@ -56,17 +56,21 @@ HWND GetFocus() {
 }
 
 HWND SetCapture(HWND window) {
-    const auto before = Hand(Holder::Capture, window);
-    if (!before) return nullptr;
-    if (*before && *before != window && IsWindow(*before))
-        SendMessageA(*before, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
-    return *before;
+    return tp::Guarded<HWND>(nullptr, [&]() -> HWND {
+        const auto before = Hand(Holder::Capture, window);
+        if (!before) return nullptr;
+        if (*before && *before != window && IsWindow(*before))
+            SendMessageA(*before, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+        return *before;
+    });
 }
 
 BOOL ReleaseCapture() {
-    const auto before = Hand(Holder::Capture, nullptr);
-    if (before && *before && IsWindow(*before)) SendMessageA(*before, WM_CAPTURECHANGED, 0, 0);
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        const auto before = Hand(Holder::Capture, nullptr);
+        if (before && *before && IsWindow(*before)) SendMessageA(*before, WM_CAPTURECHANGED, 0, 0);
+        return TRUE;
+    });
 }
 
 HWND GetCapture() {

@@ -61,8 +61,11 @@ thread_local ContextOwner owner;
 
 const std::shared_ptr<MessageQueue>& QueueOf(ThreadContext& context) {
     if (!context.queue) {
-        context.queue = std::make_shared<MessageQueue>(GetCurrentThreadId());
-        Registry().Add(context.queue);
+        // Kept only once registered, so a thread whose registration ran out of memory tries
+        // again rather than keep a queue no other thread can find.
+        auto queue = std::make_shared<MessageQueue>(GetCurrentThreadId());
+        Registry().Add(queue);
+        context.queue = std::move(queue);
     }
     return context.queue;
 }

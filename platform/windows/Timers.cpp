@@ -78,7 +78,9 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedu
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
-    if (tp::CurrentQueue().Timers().Kill(window, id)) return TRUE;
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (tp::CurrentQueue().Timers().Kill(window, id)) return TRUE;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    });
 }

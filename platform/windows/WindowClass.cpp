@@ -98,25 +98,29 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
 }
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
-    if (!className) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    tp::ClassTable& table = tp::Classes();
-    std::lock_guard lock(table.mutex);
-    auto found = tp::FindLocked(table, className);
-    if (!found) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    // Windows of the class keep their own reference to it.
-    table.byName.erase(found->name);
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        if (!className) {
+            SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+            return FALSE;
+        }
+        tp::ClassTable& table = tp::Classes();
+        std::lock_guard lock(table.mutex);
+        auto found = tp::FindLocked(table, className);
+        if (!found) {
+            SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+            return FALSE;
+        }
+        // Windows of the class keep their own reference to it.
+        table.byName.erase(found->name);
+        return TRUE;
+    });
 }
 
 BOOL GetClassInfoA(HINSTANCE, LPCSTR className, LPWNDCLASSA windowClass) {
-    auto found = tp::FindWindowClass(className);
-    if (!found || !windowClass) return FALSE;
-    *windowClass = found->info;
-    return TRUE;
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        auto found = tp::FindWindowClass(className);
+        if (!found || !windowClass) return FALSE;
+        *windowClass = found->info;
+        return TRUE;
+    });
 }

@@ -30,6 +30,7 @@
 #include "tessak/platform/controls.h"
 #include "tessak/platform/presenter.h"
 #include "tessak/platform/resources.h"
+#include "tessak/platform/test_pattern.h"
 #include "tessak/platform/vfw.h"
 #include "tessak/platform/virtual_audio.h"
 #include "tessak/platform/windows.h"
@@ -57,6 +58,11 @@ struct Scene {
     HWND window = nullptr;
     HWND list = nullptr;
     HWND edit = nullptr;
+    HWND combo = nullptr;
+    HANDLE mappedFile = nullptr;
+    HANDLE mapping = nullptr;
+    HWND victim = nullptr;
+    HWND capture = nullptr;
     HDC dc = nullptr;
     HINSTANCE library = nullptr;
     std::filesystem::path folder;
@@ -76,6 +82,7 @@ struct Scene {
         parent.Attach(window);
         list = Child("LISTBOX", 0);
         edit = Child("EDIT", ES_MULTILINE);
+        combo = Child("COMBOBOX", CBS_DROPDOWNLIST);
         dc = GetDC(window);
         library = tp::FindResourceModuleInChain(MAKEINTRESOURCEA(135), RT_MENU);
         tp::SetWaveDeviceOrder(tp::WaveDeviceOrder::VirtualOnly);
@@ -87,9 +94,16 @@ struct Scene {
         std::filesystem::create_directories(folder);
         file = (folder / "file").string();
         png = (folder / "surface.png").string();
+        mappedFile = CreateFileA((folder / "mapped").string().c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        mapping = CreateFileMappingA(mappedFile, nullptr, PAGE_READWRITE, 0, 4096, nullptr);
+        tp::UseTestPattern({});
     }
     ~Scene() {
+        CloseHandle(mapping);
+        CloseHandle(mappedFile);
         parent.Detach();
+        DestroyWindow(window);
         std::filesystem::remove_all(folder);
     }
 
@@ -99,10 +113,20 @@ struct Scene {
     }
 };
 
+std::unique_ptr<Scene> scene;
+
 Scene& TheScene() {
-    static Scene scene;
-    return scene;
+    if (!scene) scene = std::make_unique<Scene>();
+    return *scene;
 }
+
+// The scene goes while the thread and its windows are still there to take it apart.
+class SceneTeardown : public ::testing::Environment {
+public:
+    void TearDown() override { scene.reset(); }
+};
+[[maybe_unused]] const auto* const teardown =
+    ::testing::AddGlobalTestEnvironment(new SceneTeardown);
 
 constexpr WAVEFORMATEX kMono16{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
 
@@ -158,6 +182,22 @@ struct WaveHandle {
     HWAVEOUT out = nullptr;
 };
 WaveHandle wave;
+
+INT_PTR CALLBACK EndingAtOnce(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) EndDialog(dialog, 7);
+    return message == WM_INITDIALOG;
+}
+
+DWORD WINAPI Finishing(LPVOID) {
+    return 0;
+}
+
+// A window made beforehand, for a call that destroys or drives it.
+const auto makeVictim = [](Scene& scene) { scene.victim = scene.Child("STATIC", 0); };
+const auto makeCapture = [](Scene& scene) {
+    scene.capture = capCreateCaptureWindowA("capture", WS_CHILD, 0, 0, 160, 120, scene.window, 0);
+};
+const auto destroyCapture = [](Scene& scene, Result) { DestroyWindow(scene.capture); };
 
 void PrintTo(const Call& call, std::ostream* out) {
     *out << call.name;
@@ -303,6 +343,116 @@ const Call kCalls[] = {
      Not(0)},
     {"GetFileVersionInfoSizeA",
      [](Scene&) { return Value(GetFileVersionInfoSizeA("tessak.DLL", nullptr)); }, Not(0)},
+    {"GetMessageA",
+     [](Scene&) {
+         MSG msg{};
+         return Value(GetMessageA(&msg, nullptr, WM_USER, WM_USER));
+     },
+     Equals(TRUE, -1), LastError::NotEnoughMemory, [](Scene&, Result) {},
+     [](Scene& scene) { PostMessageA(scene.window, WM_USER, 1, 2); }},
+    {"PostThreadMessageA",
+     [](Scene&) { return Value(PostThreadMessageA(GetCurrentThreadId(), WM_USER + 1, 0, 0)); },
+     Not(FALSE)},
+    {"WM_SETTEXT",
+     [](Scene& scene) {
+         return SendMessageA(scene.window, WM_SETTEXT, 0, Value("a caption sent as a message"));
+     },
+     Not(FALSE)},
+    {"SetWindowTextA of an edit control",
+     [](Scene& scene) { return Value(SetWindowTextA(scene.edit, "a new text\r\nof two lines")); },
+     Not(FALSE), LastError::Untouched},
+    {"CB_ADDSTRING",
+     [](Scene& scene) {
+         return Value(SendMessageA(scene.combo, CB_ADDSTRING, 0, Value("a choice")));
+     },
+     Outcome{[](Scene&, Result index) { return index >= 0; },
+             [](Scene&, Result index) { return index == CB_ERRSPACE; }},
+     LastError::Untouched},
+    {"LB_INSERTSTRING",
+     [](Scene& scene) {
+         return Value(SendMessageA(scene.list, LB_INSERTSTRING, 0, Value("a first item")));
+     },
+     Outcome{[](Scene&, Result index) { return index >= 0; },
+             [](Scene&, Result index) { return index == LB_ERRSPACE; }},
+     LastError::Untouched},
+    {"BeginPaint",
+     [](Scene& scene) {
+         PAINTSTRUCT paint{};
+         return Value(BeginPaint(scene.window, &paint));
+     },
+     Not(0), LastError::NotEnoughMemory,
+     [](Scene& scene, Result dc) {
+         PAINTSTRUCT paint{};
+         paint.hdc = reinterpret_cast<HDC>(dc);
+         EndPaint(scene.window, &paint);
+     },
+     [](Scene& scene) { InvalidateRect(scene.window, nullptr, TRUE); }},
+    {"GetTextMetricsA",
+     [](Scene& scene) {
+         TEXTMETRICA metrics{};
+         return Value(GetTextMetricsA(scene.dc, &metrics));
+     },
+     Not(FALSE)},
+    {"SetWindowPos",
+     [](Scene& scene) {
+         RECT client{};
+         GetClientRect(scene.window, &client);
+         return Value(SetWindowPos(scene.window, nullptr, 0, 0, 340 - client.right % 2, 250,
+                                   SWP_NOMOVE | SWP_NOZORDER));
+     },
+     Not(FALSE)},
+    {"DestroyWindow", [](Scene& scene) { return Value(DestroyWindow(scene.victim)); }, Not(FALSE),
+     LastError::NotEnoughMemory, [](Scene&, Result) {}, makeVictim},
+    {"DialogBoxParamA",
+     [](Scene& scene) {
+         return DialogBoxParamA(scene.library, MAKEINTRESOURCEA(130), scene.window, &EndingAtOnce,
+                                0);
+     },
+     Equals(7, -1)},
+    {"WM_CAP_DRIVER_CONNECT",
+     [](Scene& scene) { return SendMessageA(scene.capture, WM_CAP_DRIVER_CONNECT, 0, 0); },
+     Not(FALSE), LastError::Untouched, destroyCapture, makeCapture},
+    {"CreateThread",
+     [](Scene&) { return Value(CreateThread(nullptr, 0, &Finishing, nullptr, 0, nullptr)); },
+     Not(0), LastError::NotEnoughMemory,
+     [](Scene&, Result thread) {
+         WaitForSingleObject(reinterpret_cast<HANDLE>(thread), INFINITE);
+         CloseHandle(reinterpret_cast<HANDLE>(thread));
+     }},
+    {"CreateFileMappingA",
+     [](Scene& scene) {
+         return Value(
+             CreateFileMappingA(scene.mappedFile, nullptr, PAGE_READWRITE, 0, 4096, nullptr));
+     },
+     Not(0), LastError::NotEnoughMemory, closeHandle},
+    {"MapViewOfFile",
+     [](Scene& scene) { return Value(MapViewOfFile(scene.mapping, FILE_MAP_WRITE, 0, 0, 0)); },
+     Not(0), LastError::NotEnoughMemory,
+     [](Scene&, Result view) { UnmapViewOfFile(reinterpret_cast<LPCVOID>(view)); }},
+    {"FormatMessageA",
+     [](Scene&) {
+         char text[256];
+         return Value(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0,
+                                     text, sizeof text, nullptr));
+     },
+     Not(0)},
+    {"LocalAlloc", [](Scene&) { return Value(LocalAlloc(LMEM_FIXED, 64)); }, Not(0),
+     LastError::NotEnoughMemory,
+     [](Scene&, Result block) { LocalFree(reinterpret_cast<HLOCAL>(block)); }},
+    {"FindResourceA",
+     [](Scene& scene) {
+         return Value(FindResourceA(scene.library, MAKEINTRESOURCEA(130), RT_DIALOG));
+     },
+     Not(0)},
+    {"FindResourceModuleInChain",
+     [](Scene&) { return Value(tp::FindResourceModuleInChain(MAKEINTRESOURCEA(130), RT_DIALOG)); },
+     Not(0)},
+    {"GetFileVersionInfoA",
+     [](Scene&) {
+         static char block[4096];
+         return Value(GetFileVersionInfoA("tessak.DLL", 0, sizeof block, block));
+     },
+     Not(FALSE)},
     // A framework class, not a C-style call: memory running out may also come out as the
     // framework's memory exception.
     {"CWnd::Create",
