@@ -1,7 +1,6 @@
 // Frames from capture driver 0 (the first camera, or the test pattern when asked for), each
 // converted to an image while its notification is handled and queued for Python as an
 // (height, width, 3) array of red, green and blue.
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <pybind11/numpy.h>

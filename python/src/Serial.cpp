@@ -8,6 +8,7 @@
 
 #include "Bindings.h"
 #include "Failures.h"
+#include "HomeThread.h"
 #include "MessagePump.h"
 #include "MessageWindow.h"
 #include "tessak/SerialLines.h"
@@ -74,6 +75,7 @@ Port::Port(std::string path, int baud, int bufferSize)
       splitter_([this](std::string_view line, LineSplitter::Clock::time_point arrival) {
           lines_.push_back({arrival, std::string(line)});
       }) {
+    CheckHomeThread("serial ports");
     std::string failure;
     {
         // The library reports on standard output; its words become the exception's.
@@ -101,6 +103,7 @@ void Port::OnChunk(const char* bytes, int count) {
 // A reader that ended by itself (the far end gone) ends the wait too; once its last chunks are
 // read, its failure is raised with the library's words.
 bool Port::WaitForChunk(double timeout) {
+    CheckHomeThread("serial ports");
     if (chunks_.empty() && open_)
         WaitFor([this] { return !chunks_.empty() || !StatusOf(port_).running; }, timeout);
     if (chunks_.empty() && open_ && !StatusOf(port_).running) {

@@ -116,3 +116,20 @@ def test_a_device_lost_while_recording_raises_its_failure(virtual_audio):
             while stream.read(160, timeout=None) is not None:
                 pass
         assert not stream.active
+
+
+def test_devices_belong_to_the_thread_that_first_used_one(virtual_audio):
+    virtual_audio.input("tone", tone=(440, 0.5), pacing="immediate")
+    virtual_audio.output("speaker", pacing="immediate")
+    tessak.record(0.02)
+    raised = []
+
+    def elsewhere():
+        try:
+            tessak.play(np.zeros(10, np.float32))
+        except RuntimeError as e:
+            raised.append(str(e))
+    worker = threading.Thread(target=elsewhere)
+    worker.start()
+    worker.join()
+    assert raised and "thread that first used a device" in raised[0]
