@@ -1,12 +1,15 @@
 // Reading WAV files, which are untrusted input: every size in them is checked against the bytes
 // there are before it is used.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -168,25 +171,37 @@ std::string Decode(const Bytes& in, WavAudio& audio) {
     return ReadChunks(in, end, audio);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// Closes the descriptor when it goes.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
 };
 
-// The file's bytes, refusing one larger than the largest WAV file that is read.
+// The bytes of a regular file, refusing one larger than the largest WAV file that is read.
+// Anything else is refused before a byte is read: the open does not wait for a FIFO's writer,
+// and a folder or a device (/dev/zero, a terminal) has no size to believe.
 std::string ReadFileBytes(const std::string& path, std::vector<unsigned char>& bytes) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::strerror(errno);
-    constexpr long largest = static_cast<long>(kMaxWavSamples * 4 + (1 << 20));
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::strerror(errno);
-    const long size = std::ftell(file.get());
-    if (size < 0) return std::strerror(errno);
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0) return std::strerror(errno);
+    struct stat status {};
+    if (fstat(file.fd, &status) != 0) return std::strerror(errno);
+    if (S_ISDIR(status.st_mode)) return "it is a folder";
+    if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+    constexpr std::size_t largest = kMaxWavSamples * 4 + (1 << 20);
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
     if (size > largest)
         return "the file has " + std::to_string(size) + " bytes, more than the " +
                std::to_string(largest) + " read at most";
-    std::rewind(file.get());
     bytes.resize(static_cast<std::size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return std::ferror(file.get()) ? std::strerror(errno) : "the file changed while read";
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t got = read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::strerror(errno);
+        if (got == 0) return "the file changed while read";
+        done += static_cast<std::size_t>(got);
+    }
     return {};
 }
 

@@ -1,9 +1,16 @@
 // Writing WAV files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string_view>
 
 #include "files/WavFormat.h"
@@ -71,14 +78,63 @@ void PutFormat(Writer& out, const WavAudio& audio, std::uint16_t width) {
     if (!pcm) out.U16(0);
 }
 
-// The reason the bytes could not be written, or empty.
-std::string WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return std::strerror(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+// Where the file goes: through a symbolic link to the file it names, so that the link stays.
+// Something there that is no regular file (a FIFO, a device, a folder) is refused rather than
+// replaced by a file.
+std::string Destination(const std::string& path, std::string& target) {
+    target = path;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+    if (S_ISLNK(status.st_mode)) {
+        std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
+                                                             &std::free);
+        if (!resolved) return std::strerror(errno);
+        target = resolved.get();
+        if (stat(target.c_str(), &status) != 0) return std::strerror(errno);
+    }
+    if (S_ISDIR(status.st_mode)) return "it is a folder";
+    if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+    return {};
+}
+
+// A new file beside the target, under a name no other file had: a file or link someone left
+// under a name that could be guessed is never written through.
+int CreateBeside(const std::string& target, std::string& temporary) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = target + ".partial-" + std::to_string(random());
+        const int fd =
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const std::vector<unsigned char>& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Writes the bytes beside the target and renames them onto it; the reason it failed, or empty.
+std::string WriteFileBytes(const std::string& target, const std::vector<unsigned char>& bytes) {
+    std::string temporary;
+    const int fd = CreateBeside(target, temporary);
+    if (fd < 0) return std::strerror(errno);
+    const bool written = WriteAll(fd, bytes);
     const int writeError = errno;
-    if (std::fclose(file) != 0 && written) return std::strerror(errno);
-    return written ? std::string() : std::strerror(writeError);
+    const bool closed = close(fd) == 0;
+    std::string failure = !written  ? std::strerror(writeError)
+                          : !closed ? std::strerror(errno)
+                                    : "";
+    if (failure.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
+        failure = std::strerror(errno);
+    if (!failure.empty()) std::remove(temporary.c_str());
+    return failure;
 }
 
 } // namespace
@@ -115,12 +171,10 @@ bool EncodeWav(const WavAudio& audio, std::vector<unsigned char>& bytes, std::st
 bool WriteWav(const std::string& path, const WavAudio& audio, std::string& error) {
     std::vector<unsigned char> bytes;
     if (!EncodeWav(audio, bytes, error)) return false;
-    const std::string temporary = path + ".partial";
-    std::string failure = WriteFileBytes(temporary, bytes);
-    if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-        failure = std::strerror(errno);
+    std::string target;
+    std::string failure = Destination(path, target);
+    if (failure.empty()) failure = WriteFileBytes(target, bytes);
     if (failure.empty()) return true;
-    std::remove(temporary.c_str());
     error = "cannot write " + path + ": " + failure;
     return false;
 }

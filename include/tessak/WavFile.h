@@ -57,14 +57,16 @@ std::vector<float> MonoSamples(const WavAudio& audio);
 // outside 1 … kMaxWavChannels, a sample count that is no whole number of frames, or more data
 // than a WAV file's 32-bit sizes can describe.
 bool EncodeWav(const WavAudio& audio, std::vector<unsigned char>& bytes, std::string& error);
-// Writes the file so that it appears whole or not at all: under a temporary name beside it,
-// renamed at the end. False, with the reason in `error`, as EncodeWav or when the file cannot
-// be written.
+// Writes the file so that it appears whole or not at all: under a new temporary name beside it,
+// renamed at the end. A symbolic link is followed to the file it names, and stays; a folder, a
+// FIFO or a device there is refused, never replaced. False, with the reason in `error`, as
+// EncodeWav or when the file cannot be written.
 bool WriteWav(const std::string& path, const WavAudio& audio, std::string& error);
 
 // Reads WAV bytes (see above); false, with the reason in `error`, and `audio` unchanged.
 bool DecodeWav(const unsigned char* bytes, std::size_t size, WavAudio& audio, std::string& error);
 // Reads a WAV file; false, with the reason (the path first) in `error`, and `audio` unchanged.
+// Only a regular file is read: a folder, a FIFO or a device is refused without waiting for it.
 bool ReadWav(const std::string& path, WavAudio& audio, std::string& error);
 
 } // namespace tessak

@@ -1,6 +1,10 @@
 // PNG files of RGB pictures (tessak/platform/png_files.h).
 #include "tessak/platform/png_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -25,6 +29,42 @@ File OpenFile(const char* path, const char* mode) {
     }
     File file(std::fopen(path, mode));
     if (!file) SetLastErrorFromErrno(errno);
+    return file;
+}
+
+// A picture is read only from a regular file: the open never waits for a FIFO's writer, and a
+// folder or a device (/dev/zero, a terminal) is refused before a byte is read.
+File OpenPicture(const char* path, std::string* problem) {
+    if (!path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        SetLastErrorFromErrno(errno);
+        return nullptr;
+    }
+    struct stat status {};
+    const bool known = fstat(fd, &status) == 0;
+    const int error = errno;
+    if (!known || !S_ISREG(status.st_mode)) {
+        close(fd);
+        if (!known)
+            SetLastErrorFromErrno(error);
+        else if (S_ISDIR(status.st_mode))
+            SetLastError(ERROR_DIRECTORY);
+        else {
+            SetLastError(ERROR_NOT_SUPPORTED);
+            if (problem) *problem = "not a regular file";
+        }
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    File file(fdopen(fd, "rb"));
+    if (!file) {
+        SetLastErrorFromErrno(errno);
+        close(fd);
+    }
     return file;
 }
 
@@ -59,7 +99,7 @@ BOOL WriteRgbPng(const char* path, const RgbPicture& picture) {
 }
 
 BOOL ReadRgbPng(const char* path, RgbPicture* picture, std::string* problem) {
-    File file = OpenFile(path, "rb");
+    File file = OpenPicture(path, problem);
     if (!file) return FALSE;
     if (!picture) {
         SetLastError(ERROR_INVALID_PARAMETER);

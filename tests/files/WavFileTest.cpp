@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,8 @@ TEST(WavFile, WhatIsWrittenReadsBack) {
         EXPECT_EQ(read.channels, c.written.channels);
         EXPECT_EQ(read.encoding, c.written.encoding);
         EXPECT_EQ(read.samples, c.read);
-        EXPECT_FALSE(tessak::test::Exists(dir / "a.wav.partial"));
+        for (const auto& entry : std::filesystem::directory_iterator(dir / ""))
+            EXPECT_EQ(entry.path().filename(), "a.wav") << "left behind";
     }
 }
 
@@ -238,6 +240,8 @@ TEST(WavFile, FilesAreRefusedWithTheirPathWhenTheyCannotBeRead) {
     ASSERT_EQ(std::fseek(file, 3L << 30, SEEK_SET), 0);
     std::fputc(0, file);
     std::fclose(file);
+    const std::string fifo = dir / "fifo.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
         std::string reason;
@@ -245,6 +249,9 @@ TEST(WavFile, FilesAreRefusedWithTheirPathWhenTheyCannotBeRead) {
     const Case cases[] = {
         {dir / "missing.wav", "cannot read " + dir / "missing.wav" + ": No such file"},
         {huge, "cannot read " + huge + ": the file has 3221225473 bytes, more than the"},
+        {fifo, "cannot read " + fifo + ": it is not a regular file"}, // and no wait for a writer
+        {"/dev/zero", "cannot read /dev/zero: it is not a regular file"},
+        {dir / "", "cannot read " + dir / "" + ": it is a folder"},
     };
     for (const Case& c : cases) {
         WavAudio audio;
@@ -260,6 +267,38 @@ TEST(WavFile, FilesAreRefusedWithTheirPathWhenTheyCannotBeRead) {
     EXPECT_EQ(error, "cannot write WAV: the rate 0 is not a rate");
     EXPECT_FALSE(tessak::WriteWav(dir / "a.wav", {8000, 2, WavEncoding::Pcm16, {0.0f}}, error));
     EXPECT_EQ(error, "cannot write WAV: 1 samples are no whole number of frames of 2 channels");
+}
+
+// What is already at the path, or beside it under a name that could be guessed, is neither
+// written through nor replaced: a link someone left where the temporary file would go, a FIFO
+// (or a device) at the path itself. A link at the path is followed and stays a link.
+TEST(WavFile, WritingGoesToTheFileItNamesAndNowhereElse) {
+    tessak::test::ScratchDirectory dir;
+    const WavAudio audio{8000, 1, WavEncoding::Pcm16, {0.5f}};
+    std::string error;
+    tessak::test::WriteFileBytes(dir / "victim", "kept");
+    for (const char* guess : {"a.wav.partial", "a.wav.tmp", "a.wav~"})
+        ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / guess).c_str()), 0);
+    ASSERT_TRUE(tessak::WriteWav(dir / "a.wav", audio, error)) << error;
+    EXPECT_EQ(tessak::test::Contents(dir / "victim"), "kept");
+
+    ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
+    EXPECT_FALSE(tessak::WriteWav(dir / "fifo.wav", audio, error));
+    EXPECT_EQ(error, "cannot write " + dir / "fifo.wav" + ": it is not a regular file");
+    struct stat status {};
+    ASSERT_EQ(lstat((dir / "fifo.wav").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO was replaced";
+    EXPECT_FALSE(tessak::WriteWav(dir / "", audio, error));
+    EXPECT_EQ(error, "cannot write " + dir / "" + ": it is a folder");
+
+    ASSERT_EQ(symlink("a.wav", (dir / "link.wav").c_str()), 0);
+    ASSERT_TRUE(tessak::WriteWav(dir / "link.wav", {8000, 1, WavEncoding::Pcm16, {}}, error))
+        << error;
+    ASSERT_EQ(lstat((dir / "link.wav").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link was replaced";
+    WavAudio read;
+    ASSERT_TRUE(tessak::ReadWav(dir / "a.wav", read, error)) << error;
+    EXPECT_TRUE(read.samples.empty()) << "the linked file was not written";
 }
 
 } // namespace

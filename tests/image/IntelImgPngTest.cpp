@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -137,6 +138,8 @@ TEST_F(IntelImgPngTest, WhatIsNoPictureIsRefusedWithTheReason) {
     std::FILE* big = std::fopen(Path("huge.png").c_str(), "wb");
     std::fwrite(huge.data(), 1, huge.size(), big);
     std::fclose(big);
+    ASSERT_EQ(mkfifo(Path("fifo.png").c_str(), 0600), 0); // no writer: reading must not wait
+    fs::create_directory(Path("folder.png"));
     struct Case {
         std::string path;
         std::string reason;
@@ -147,6 +150,11 @@ TEST_F(IntelImgPngTest, WhatIsNoPictureIsRefusedWithTheReason) {
         {Path("text.png"),
          "cannot read " + Path("text.png") + ": The data are not valid. (not a PNG file)"},
         {Path("cut.png"), "cannot read " + Path("cut.png") + ": The data are not valid. ("},
+        {Path("fifo.png"), "cannot read " + Path("fifo.png") +
+                               ": The request is not supported. (not a regular file)"},
+        {"/dev/zero", "cannot read /dev/zero: The request is not supported. (not a regular file)"},
+        {Path("folder.png"),
+         "cannot read " + Path("folder.png") + ": The name is that of a folder, not a file."},
         {Path("huge.png"), "cannot read " + Path("huge.png") + ": "},
     };
     for (const Case& c : cases) {
