@@ -11,18 +11,20 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "audio/BoundedRecord.h"
 #include "audio/SharedRecord.h"
 #include "audio/WaveDriver.h"
+#include "kernel/UniqueFd.h"
 
 namespace tessak::platform {
 
 struct VirtualWaveDevice::State {
-    explicit State(VirtualWaveConfig c, WaveDirection d)
+    State(VirtualWaveConfig c, WaveDirection d, Wakeup released, Wakeup gone)
         : config(std::move(c)), direction(d), requests(config.keptRequests),
-          played(config.keptSamples) {}
+          played(config.keptSamples), released(std::move(released)), gone(std::move(gone)) {}
 
     const VirtualWaveConfig config;
     const WaveDirection direction;
@@ -160,10 +162,7 @@ class SourceReader {
 public:
     SourceReader(const SampleSource& source, DWORD rate) : source_(source), rate_(rate) {
         if (auto* file = std::get_if<RawFile>(&source_))
-            fd_ = open(file->path.c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    ~SourceReader() {
-        if (fd_ >= 0) close(fd_);
+            fd_.Reset(open(file->path.c_str(), O_RDONLY | O_CLOEXEC));
     }
     SourceReader(const SourceReader&) = delete;
     SourceReader& operator=(const SourceReader&) = delete;
@@ -213,10 +212,10 @@ private:
         return n;
     }
     std::size_t From(const RawFile&, char* out, std::size_t count) {
-        if (fd_ < 0) return 0;
+        if (!fd_) return 0;
         std::size_t got = 0;
         while (got < count * 2) {
-            const ssize_t n = read(fd_, out + got, count * 2 - got);
+            const ssize_t n = read(fd_.Get(), out + got, count * 2 - got);
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
@@ -226,7 +225,7 @@ private:
     const SampleSource& source_; // the device's configuration, which outlives every stream
     const DWORD rate_;
     std::size_t position_ = 0;
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 // What a real-time device holds while no buffer is queued, as a sound card's buffer does.
@@ -379,7 +378,11 @@ Installed& InstalledDevices(WaveDirection direction) {
 }
 
 std::shared_ptr<VirtualWaveDevice> Install(WaveDirection direction, VirtualWaveConfig config) {
-    auto state = std::make_shared<State>(std::move(config), direction);
+    std::optional<Wakeup> released = Wakeup::Create();
+    std::optional<Wakeup> gone = released ? Wakeup::Create() : std::nullopt;
+    if (!gone) return nullptr;
+    auto state = std::make_shared<State>(std::move(config), direction, std::move(*released),
+                                         std::move(*gone));
     auto device = std::make_shared<VirtualWaveDevice>(state);
     Installed& installed = InstalledDevices(direction);
     std::lock_guard lock(installed.mutex);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 namespace tessak::platform {
@@ -101,7 +102,10 @@ MMRESULT OpenWave(WaveDirection direction, HANDLE* device, UINT id, LPCWAVEFORMA
     const MMRESULT result = id == WAVE_MAPPER ? OpenMapped(direction, request, stream)
                                               : OpenOne(direction, id, request, stream);
     if (result != MMSYSERR_NOERROR || queryOnly) return result;
-    auto queue = std::make_shared<WaveQueue>(direction, std::move(stream), notify);
+    std::optional<Wakeup> wakeup = Wakeup::Create();
+    if (!wakeup) return MMSYSERR_NOMEM;
+    auto queue =
+        std::make_shared<WaveQueue>(direction, std::move(stream), notify, std::move(*wakeup));
     *device = AddHandle(std::make_shared<WaveHandle>(queue));
     queue->Opened(*device);
     return MMSYSERR_NOERROR;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/Wakeup.h"
+#include "kernel/Wakeup.h"
 #include "tessak/platform/mmsystem.h"
 #include "tessak/platform/virtual_audio.h"
 

@@ -29,9 +29,9 @@ private:
 };
 
 WaveQueue::WaveQueue(WaveDirection direction, std::unique_ptr<WaveStream> stream,
-                     WaveCallback callback)
+                     WaveCallback callback, Wakeup wakeup)
     : direction_(direction), stream_(std::move(stream)), callback_(callback),
-      running_(direction == WaveDirection::Output) {}
+      running_(direction == WaveDirection::Output), wakeup_(std::move(wakeup)) {}
 
 WaveQueue::~WaveQueue() {
     EndThread();

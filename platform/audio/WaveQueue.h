@@ -30,7 +30,8 @@ void StoreFlags(WAVEHDR& header, DWORD flags);
 // the header of a device that was lost meanwhile.
 class WaveQueue final {
 public:
-    WaveQueue(WaveDirection direction, std::unique_ptr<WaveStream> stream, WaveCallback callback);
+    WaveQueue(WaveDirection direction, std::unique_ptr<WaveStream> stream, WaveCallback callback,
+              Wakeup wakeup);
     ~WaveQueue();
 
     // Starts the device thread and sends the open notification; `self` is the handle the client

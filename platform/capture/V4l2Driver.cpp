@@ -1,8 +1,5 @@
 #include "capture/V4l2Driver.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -69,13 +66,14 @@ CameraConnection V4l2Driver::Open(const V4l2Calls& calls, const std::string& pat
     DescribeNode(probe.cap, description);
     description.formats = EnumerateFormats(*node);
     auto converter = V4l2Converter::Create(*node);
-    const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (!converter || wake < 0) {
-        if (wake >= 0) close(wake);
+    if (!converter) {
         return Refuse(ERROR_NOT_ENOUGH_MEMORY, path + " could not be prepared for conversion.");
     }
-    std::unique_ptr<V4l2Driver> driver(
-        new V4l2Driver(std::move(node), wake, std::move(description), std::move(converter)));
+    std::optional<Wakeup> wake = Wakeup::Create();
+    if (!wake)
+        return {nullptr, path + " could not be opened: no descriptor is left for its waits."};
+    std::unique_ptr<V4l2Driver> driver(new V4l2Driver(
+        std::move(node), std::move(*wake), std::move(description), std::move(converter)));
     int error = driver->ApplyFormat(DefaultFormat(BI_RGB));
     if (error != 0 && error != EBUSY) error = driver->ApplyFormat(DefaultFormat(kI420));
     if (error == EBUSY) return Refuse(ERROR_BUSY, BusyText(driver->name_));
@@ -86,15 +84,14 @@ CameraConnection V4l2Driver::Open(const V4l2Calls& calls, const std::string& pat
     return {std::move(driver), {}};
 }
 
-V4l2Driver::V4l2Driver(std::unique_ptr<V4l2Node> node, int wake, CameraInfo description,
+V4l2Driver::V4l2Driver(std::unique_ptr<V4l2Node> node, Wakeup wake, CameraInfo description,
                        std::unique_ptr<V4l2Converter> converter)
-    : node_(std::move(node)), wake_(wake), description_(std::move(description)),
+    : node_(std::move(node)), wake_(std::move(wake)), description_(std::move(description)),
       name_(description_.name + " (" + description_.path + ")"), converter_(std::move(converter)) {}
 
 V4l2Driver::~V4l2Driver() {
     StopStreaming();
     converter_.reset();
-    close(wake_);
 }
 
 bool V4l2Driver::SetFormat(const BITMAPINFOHEADER& format) {
@@ -166,7 +163,8 @@ std::chrono::microseconds V4l2Driver::GrantPeriod(DWORD microSecPerFrame) {
 bool V4l2Driver::StartStreaming(DWORD microSecPerFrame) {
     startFailure_.clear();
     if (streaming_ || microSecPerFrame == 0) return false;
-    DrainWake();
+    // A wake meant for an earlier run must not end the first wait of this one.
+    wake_.Clear();
     const auto requested = std::chrono::microseconds(microSecPerFrame);
     pacer_.emplace(requested, GrantPeriod(microSecPerFrame));
     watchdog_ = std::max(std::chrono::milliseconds(1000),
@@ -228,14 +226,7 @@ void V4l2Driver::StopStreaming() {
 }
 
 void V4l2Driver::Wake() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
-}
-
-// A wake meant for an earlier run must not end the first wait of this one.
-void V4l2Driver::DrainWake() {
-    std::uint64_t count;
-    [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
+    wake_.Signal();
 }
 
 V4l2Driver::Readiness V4l2Driver::Poll(std::chrono::steady_clock::time_point deadline) {
@@ -243,12 +234,12 @@ V4l2Driver::Readiness V4l2Driver::Poll(std::chrono::steady_clock::time_point dea
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() < 0) return Readiness::Timeout;
-        pollfd fds[2] = {{node_->Fd(), POLLIN, 0}, {wake_, POLLIN, 0}};
+        pollfd fds[2] = {{node_->Fd(), POLLIN, 0}, {wake_.Descriptor(), POLLIN, 0}};
         const int ready = node_->Poll(fds, 2, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) return Readiness::Error;
         if (fds[1].revents & POLLIN) {
-            DrainWake();
+            wake_.Clear();
             return Readiness::Woken;
         }
         if (ready == 0) return Readiness::Timeout;

@@ -13,6 +13,7 @@
 #include "capture/V4l2Converter.h"
 #include "capture/V4l2Node.h"
 #include "capture/VideoFormatDialog.h"
+#include "kernel/Wakeup.h"
 #include "tessak/platform/cameras.h"
 
 namespace tessak::platform {
@@ -57,7 +58,7 @@ private:
     };
     enum class Readiness { Frame, Woken, Timeout, Error };
 
-    V4l2Driver(std::unique_ptr<V4l2Node> node, int wake, CameraInfo description,
+    V4l2Driver(std::unique_ptr<V4l2Node> node, Wakeup wake, CameraInfo description,
                std::unique_ptr<V4l2Converter> converter);
     static CameraConnection Refuse(DWORD error, std::string failure);
     // 0, or the error that kept the camera from taking the format.
@@ -79,10 +80,9 @@ private:
     FrameResult Deliver(const v4l2_buffer& buffer, std::span<BYTE> out);
     FrameResult DeviceError(int error);
     void Requeue(v4l2_buffer& buffer);
-    void DrainWake();
 
     std::unique_ptr<V4l2Node> node_;
-    int wake_;
+    Wakeup wake_;
     CameraInfo description_;
     // The frame period chosen in the format dialog, which the camera runs at from then on.
     std::optional<CameraInterval> chosenInterval_;

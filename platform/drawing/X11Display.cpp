@@ -7,6 +7,7 @@
 #include "drawing/X11Keys.h"
 #include "drawing/X11Manners.h"
 #include "drawing/X11MessageBox.h"
+#include "kernel/Wakeup.h"
 #include "tessak/platform/input.h"
 #include "tessak/platform/kernel.h"
 #include "tessak/platform/winuser.h"
@@ -15,7 +16,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -99,8 +100,7 @@ struct X11Display::State {
     Atom deleteWindow = 0;
     X11Manners manners{};
     std::shared_ptr<const FontFace> captionFace;
-    int wakeRead = -1;
-    int wakeWrite = -1;
+    std::optional<Wakeup> wakeup;
     std::mutex mutex;
     std::map<HWND, Mirror> mirrors;
     std::map<::Window, HWND> byXWindow;
@@ -335,11 +335,11 @@ struct X11Display::State {
         }
     }
 
-    void Wake() { [[maybe_unused]] const ssize_t written = write(wakeWrite, "x", 1); }
+    void Wake() { wakeup->Signal(); }
 
     // Waits for the server's events (or a wake-up) without holding the lock.
     void RunEvents() {
-        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeRead, POLLIN, 0}};
+        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeup->Descriptor(), POLLIN, 0}};
         for (;;) {
             {
                 const Hold hold(*this);
@@ -347,10 +347,7 @@ struct X11Display::State {
                 if (stopping || lost) return;
             }
             if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
-            char drained[64];
-            if (fds[1].revents & POLLIN)
-                while (read(wakeRead, drained, sizeof drained) > 0) {
-                }
+            if (fds[1].revents & POLLIN) wakeup->Clear();
         }
     }
 
@@ -409,13 +406,11 @@ std::unique_ptr<X11Display> X11Display::Open(const char* displayName) {
     XSetErrorHandler(IgnoreRequestError);
     XSetIOErrorHandler(IgnoreConnectionError);
     XSetIOErrorExitHandler(state->display, MarkLost, state.get());
-    int wake[2];
-    if (!HasTrueColour(state->display) || pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    if (HasTrueColour(state->display)) state->wakeup = Wakeup::Create();
+    if (!state->wakeup) {
         XCloseDisplay(state->display);
         return nullptr;
     }
-    state->wakeRead = wake[0];
-    state->wakeWrite = wake[1];
     state->gc = XCreateGC(state->display, DefaultRootWindow(state->display), 0, nullptr);
     state->deleteWindow = XInternAtom(state->display, "WM_DELETE_WINDOW", False);
     state->manners = X11Manners::Of(state->display);
@@ -452,8 +447,6 @@ X11Display::~X11Display() {
         XFreeGC(state_->display, state_->gc);
         XCloseDisplay(state_->display);
     }
-    close(state_->wakeRead);
-    close(state_->wakeWrite);
 }
 
 void X11Display::WindowCreated(HWND window, const RECT& windowRect, const RECT& clientRect,

@@ -14,7 +14,8 @@ namespace tessak::platform {
 
 class X11Display : public DisplayBackend, public MessageBoxScreen {
 public:
-    // Null when the server cannot be reached (or `displayName` is null).
+    // Null when the server cannot be reached (or `displayName` is null), or when no wake-up
+    // descriptor is left for its event thread (the last error set then).
     static std::unique_ptr<X11Display> Open(const char* displayName);
     ~X11Display() override;
 

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -31,26 +30,26 @@ bool IsHangUp(int errnum) {
 
 constexpr short lineGone = POLLHUP | POLLERR | POLLNVAL;
 
-SerialDescriptor OpenTerminal(const char* path) {
-    SerialDescriptor tty(open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+UniqueFd OpenTerminal(const char* path) {
+    UniqueFd tty(open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (tty.Get() < 0) {
         SetLastErrorFromErrno(errno);
         return tty;
     }
     if (!isatty(tty.Get())) {
         SetLastError(ERROR_INVALID_FUNCTION);
-        return SerialDescriptor();
+        return UniqueFd();
     }
     // flock keeps out every other opener that asks for the lock (this layer, in any process, and
     // the usual serial tools); TIOCEXCL keeps out the other unprivileged openers too.
     if (flock(tty.Get(), LOCK_EX | LOCK_NB) != 0) {
         SetLastError(errno == EWOULDBLOCK ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno));
-        return SerialDescriptor();
+        return UniqueFd();
     }
     if (ioctl(tty.Get(), TIOCEXCL) != 0 || !MakeLineRaw(tty.Get())) {
         SetLastErrorFromErrno(errno);
         ioctl(tty.Get(), TIOCNXCL);
-        return SerialDescriptor();
+        return UniqueFd();
     }
     return tty;
 }
@@ -68,22 +67,17 @@ void CompleteAtOnce(OVERLAPPED* overlapped, DWORD error, DWORD bytes) {
 
 } // namespace
 
-SerialDescriptor::~SerialDescriptor() {
-    if (fd_ >= 0) close(fd_);
-}
-
 std::unique_ptr<SerialDevice> SerialDevice::Open(const char* path) {
-    SerialDescriptor tty = OpenTerminal(path);
-    if (tty.Get() < 0) return nullptr;
-    SerialDescriptor wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (wake.Get() < 0) {
-        SetLastErrorFromErrno(errno);
+    UniqueFd tty = OpenTerminal(path);
+    if (!tty) return nullptr;
+    std::optional<Wakeup> wake = Wakeup::Create();
+    if (!wake) {
         ioctl(tty.Get(), TIOCNXCL);
         return nullptr;
     }
     const int fd = tty.Get();
     try {
-        return std::unique_ptr<SerialDevice>(new SerialDevice(std::move(tty), std::move(wake)));
+        return std::unique_ptr<SerialDevice>(new SerialDevice(std::move(tty), std::move(*wake)));
     } catch (const std::system_error&) {
         // The device was never made, so its descriptor closed without TIOCNXCL.
         ioctl(fd, TIOCNXCL);
@@ -92,7 +86,7 @@ std::unique_ptr<SerialDevice> SerialDevice::Open(const char* path) {
     }
 }
 
-SerialDevice::SerialDevice(SerialDescriptor tty, SerialDescriptor wake)
+SerialDevice::SerialDevice(UniqueFd tty, Wakeup wake)
     : tty_(std::move(tty)), wake_(std::move(wake)), input_(inputQueueSize) {
     worker_ = std::thread([this] { Run(); });
 }
@@ -336,14 +330,12 @@ void SerialDevice::CancelAll(Completions& done) {
 
 SerialDevice::LineInput SerialDevice::SleepAndRead(const SleepPlan& plan, char* bytes) {
     const short lineEvents = plan.readSize ? POLLIN : 0;
-    pollfd fds[2] = {{wake_.Get(), POLLIN, 0}, {plan.watchLine ? tty_.Get() : -1, lineEvents, 0}};
+    pollfd fds[2] = {{wake_.Descriptor(), POLLIN, 0},
+                     {plan.watchLine ? tty_.Get() : -1, lineEvents, 0}};
     timespec timeout{};
     if (plan.deadline) timeout = Remaining(*plan.deadline);
     if (ppoll(fds, 2, plan.deadline ? &timeout : nullptr, nullptr) < 0) return {};
-    if (fds[0].revents & POLLIN) {
-        eventfd_t count;
-        eventfd_read(wake_.Get(), &count);
-    }
+    if (fds[0].revents & POLLIN) wake_.Clear();
     if (fds[1].revents == 0) return {};
     return ReadLine(bytes, plan.readSize, fds[1].revents);
 }
@@ -359,7 +351,7 @@ SerialDevice::LineInput SerialDevice::ReadLine(char* bytes, std::size_t size, sh
 }
 
 void SerialDevice::Wake() {
-    eventfd_write(wake_.Get(), 1);
+    wake_.Signal();
 }
 
 // The OVERLAPPED may be reused or gone as soon as its status is visible, so its event is taken

@@ -16,29 +16,13 @@
 #include <optional>
 #include <thread>
 
+#include "kernel/UniqueFd.h"
+#include "kernel/Wakeup.h"
 #include "serial/SerialInputQueue.h"
 #include "serial/SerialReadTimeouts.h"
 #include "tessak/platform/commapi.h"
 
 namespace tessak::platform {
-
-// A descriptor closed when its owner goes.
-class SerialDescriptor {
-public:
-    explicit SerialDescriptor(int fd = -1) : fd_(fd) {}
-    ~SerialDescriptor();
-    SerialDescriptor(SerialDescriptor&& other) noexcept : fd_(other.Release()) {}
-    SerialDescriptor& operator=(SerialDescriptor&&) = delete;
-    int Get() const { return fd_; }
-    int Release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 class SerialDevice {
 public:
@@ -112,7 +96,7 @@ private:
         bool hungUp = false;
     };
 
-    SerialDevice(SerialDescriptor tty, SerialDescriptor wake);
+    SerialDevice(UniqueFd tty, Wakeup wake);
     void Run();
     void Receive(const char* bytes, LineInput input);
     SleepPlan Plan(const LineInput& last);
@@ -134,8 +118,8 @@ private:
     void Wake();
     static void Publish(const Completions& done);
 
-    SerialDescriptor tty_;
-    SerialDescriptor wake_;
+    UniqueFd tty_;
+    Wakeup wake_;
     std::mutex mutex_;
     COMMTIMEOUTS timeouts_{};
     DWORD mask_ = 0;

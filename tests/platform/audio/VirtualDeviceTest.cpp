@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "DescriptorLimit.h"
 #include "WaveTestSupport.h"
 #include "tessak/platform/virtual_audio.h"
 #include "tessak/platform/winuser.h"
@@ -107,6 +108,24 @@ TEST_F(VirtualDevices, InjectedFailuresAndTheRecord) {
     EXPECT_EQ(record[2].rate, 8000u);
     EXPECT_EQ(record[2].result, MMSYSERR_NOERROR);
     EXPECT_EQ(record[4].bytes, 20u);
+}
+
+// Without a wake-up no device thread could be stopped, so neither a device nor a stream is made.
+TEST_F(VirtualDevices, WithoutADescriptorForAWakeupNothingOpens) {
+    auto speaker = InstallVirtualWaveOut({"Speaker"});
+    waveOutGetNumDevs();
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEOUT out = nullptr;
+    {
+        const DescriptorLimit none;
+        EXPECT_EQ(waveOutOpen(&out, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOMEM);
+        EXPECT_EQ(out, nullptr);
+        SetLastError(0);
+        EXPECT_EQ(InstallVirtualWaveIn({"Mic"}), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES));
+    }
+    ASSERT_EQ(waveOutOpen(&out, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
 }
 
 TEST_F(VirtualDevices, WriteFailureLeavesTheBlockUnqueued) {

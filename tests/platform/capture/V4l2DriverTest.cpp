@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "DescriptorLimit.h"
 #include "camera/ReferenceConversions.h"
 #include "camera/SimulatedCamera.h"
 #include "tessak/platform/kernel.h"
@@ -78,6 +79,21 @@ TEST(V4l2Driver, RefusalsSayWhy) {
         EXPECT_EQ(connection.failure, c.failure) << c.what;
         EXPECT_EQ(cameras.Of().opens, cameras.Of().closes) << c.what << ": nothing left open";
     }
+}
+
+TEST(V4l2Driver, ACameraWithoutADescriptorForItsWakeupIsNotOpened) {
+    SimulatedCameras cameras({CameraModel{}});
+    SetLastError(0);
+    CameraConnection connection;
+    {
+        const DescriptorLimit onlyTheNode(1);
+        connection = V4l2Driver::Open(CurrentV4l2Calls(), "/dev/video0");
+    }
+    EXPECT_EQ(connection.driver, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES));
+    EXPECT_EQ(connection.failure,
+              "/dev/video0 could not be opened: no descriptor is left for its waits.");
+    EXPECT_EQ(cameras.Of().opens, cameras.Of().closes) << "nothing left open";
 }
 
 TEST(V4l2Driver, DriverNumbersCountCamerasInDeviceOrder) {

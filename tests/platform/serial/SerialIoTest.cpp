@@ -6,6 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "DescriptorLimit.h"
 #include "PseudoTerminal.h"
 #include "SerialTestPort.h"
 
@@ -234,3 +235,16 @@ TEST(SerialOpen, ABlockingPortReadsWithoutAnOverlapped) {
 }
 
 } // namespace
+
+// The terminal opens, its wake-up cannot: the open fails and leaves the port free.
+TEST(SerialOpen, APortWithoutADescriptorForItsWakeupFailsAndStaysFree) {
+    PseudoTerminal pty;
+    {
+        const DescriptorLimit onlyTheTerminal(1);
+        EXPECT_EQ(OpenSerial(pty.SlavePath()), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES));
+    }
+    HANDLE port = OpenSerial(pty.SlavePath());
+    EXPECT_NE(port, INVALID_HANDLE_VALUE);
+    CloseHandle(port);
+}

@@ -110,6 +110,7 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Null, with the last error set, when the system has no descriptor left for the device's waits.
 std::shared_ptr<VirtualWaveDevice> InstallVirtualWaveIn(VirtualWaveConfig config);
 std::shared_ptr<VirtualWaveDevice> InstallVirtualWaveOut(VirtualWaveConfig config);
 void UninstallVirtualWaveDevice(const std::shared_ptr<VirtualWaveDevice>& device);
