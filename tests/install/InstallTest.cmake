@@ -132,4 +132,13 @@ function(step_leaks)
   expect_client_ran("sanitized client")
 endfunction()
 
+# The cookbook's programs (docs/cookbook.md), as a user builds them against the installed tree,
+# under the strict client's warnings; the cookbook test then runs them.
+function(step_cookbook)
+  run("Configuring the cookbook" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/cookbook
+    -B ${WORK_DIR}/cookbook -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX}
+    -DCMAKE_NO_SYSTEM_FROM_IMPORTED=ON "-DCMAKE_CXX_FLAGS=${strict_words} ${sanitize}")
+  run("Building the cookbook" ${CMAKE_COMMAND} --build ${WORK_DIR}/cookbook --parallel 4)
+endfunction()
+
 cmake_language(CALL step_${STEP})
