@@ -1,43 +1,28 @@
 #include "kernel/CallBoundary.h"
 
 #include <cerrno>
+#include <exception>
 #include <new>
 #include <system_error>
-#include <utility>
 
 #include "kernel/KernelObject.h"
 
 namespace tessak::platform {
 namespace {
 
-struct Boundary {
-    int depth = 0;
-    bool clientThrowing = false;
-};
-thread_local Boundary boundary;
+// The client's exception last seen leaving client code on this thread. Told apart by identity,
+// so the layer's own exceptions, thrown while a client's is on its way out (a window destroyed
+// during the unwinding, say), are still the layer's.
+thread_local std::exception_ptr clientException;
 
 } // namespace
 
-GuardDepth::GuardDepth() noexcept : outer_(boundary.depth++) {
-    if (outer_ == 0) boundary.clientThrowing = false;
-}
-
-GuardDepth::~GuardDepth() {
-    boundary.depth = outer_;
-}
-
-ClientScope::ClientScope() noexcept : outer_(std::exchange(boundary.depth, 0)) {}
-
-ClientScope::~ClientScope() {
-    boundary.depth = outer_;
-}
-
 bool ClientThrowing() noexcept {
-    return boundary.clientThrowing;
+    return clientException && std::current_exception() == clientException;
 }
 
-void MarkClientThrowing(bool throwing) noexcept {
-    boundary.clientThrowing = throwing;
+void MarkClientThrowing() noexcept {
+    clientException = std::current_exception();
 }
 
 DWORD ErrorOfCurrentException() noexcept {

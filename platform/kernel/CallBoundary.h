@@ -8,10 +8,11 @@
 //
 // A client's code that the layer calls back (a window or dialog procedure, a timer procedure)
 // may throw: that exception is the client's, not the layer's to swallow or to turn into a
-// failure value. It leaves the procedure through CallClient, which marks it so that every guard
-// of the layer lets it pass, and comes out unchanged from the call the client made
-// (DispatchMessageA, SendMessageA to a window of the same thread, CreateWindowExA during WM_CREATE,
-// …). A message sent from another thread is still answered (with 0) when its procedure throws.
+// failure value. It leaves the procedure through CallClient, which marks that very exception so
+// that every guard of the layer lets it pass, and comes out unchanged from the call the client
+// made (DispatchMessageA, SendMessageA to a window of the same thread, CreateWindowExA during
+// WM_CREATE, …). A message sent from another thread is still answered (with 0) when its
+// procedure throws.
 #pragma once
 
 #include <utility>
@@ -24,59 +25,29 @@ namespace tessak::platform {
 // system resource ran out, ERROR_GEN_FAILURE for anything else.
 DWORD ErrorOfCurrentException() noexcept;
 
-// Guards nested on this thread since it last entered client code. The outermost one starts a
-// call of the client's, so no client exception can be in flight at that moment.
-class GuardDepth {
-public:
-    GuardDepth() noexcept;
-    ~GuardDepth();
-    GuardDepth(const GuardDepth&) = delete;
-    GuardDepth& operator=(const GuardDepth&) = delete;
-    bool Outermost() const noexcept { return outer_ == 0; }
-
-private:
-    int outer_;
-};
-
-// Client code runs with no guard of the layer around it, as far as its own calls can tell.
-class ClientScope {
-public:
-    ClientScope() noexcept;
-    ~ClientScope();
-    ClientScope(const ClientScope&) = delete;
-    ClientScope& operator=(const ClientScope&) = delete;
-
-private:
-    int outer_;
-};
-
-// Whether the exception being handled on this thread came out of client code.
+// Whether the exception being handled on this thread is one that came out of client code.
 bool ClientThrowing() noexcept;
-void MarkClientThrowing(bool throwing) noexcept;
+// Marks the exception being handled as the client's.
+void MarkClientThrowing() noexcept;
 
 template <class Result, class Body>
 Result Guarded(Result failure, Body&& body) {
-    GuardDepth depth;
     try {
         return std::forward<Body>(body)();
     } catch (...) {
-        if (!ClientThrowing()) {
-            SetLastError(ErrorOfCurrentException());
-            return failure;
-        }
-        if (depth.Outermost()) MarkClientThrowing(false);
-        throw;
+        if (ClientThrowing()) throw;
+        SetLastError(ErrorOfCurrentException());
+        return failure;
     }
 }
 
 // Calls client code from inside the layer, so that what it throws reaches the client unchanged.
 template <class Procedure, class... Arguments>
 auto CallClient(Procedure procedure, Arguments... arguments) {
-    ClientScope client;
     try {
         return procedure(arguments...);
     } catch (...) {
-        MarkClientThrowing(true);
+        MarkClientThrowing();
         throw;
     }
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 
 #include "drawing/GdiObjects.h"
 #include "kernel/CallBoundary.h"
@@ -204,6 +205,31 @@ void ForgetWindowsOfThread(DWORD threadId) {
 
 namespace tp = tessak::platform;
 
+namespace {
+
+// A window whose creation a client's exception broke off goes again as the exception passes, so
+// no half-made window stays behind.
+class CreationScope {
+public:
+    explicit CreationScope(HWND window) : window_(window) {}
+    ~CreationScope() {
+        if (std::uncaught_exceptions() <= exceptions_) return;
+        try {
+            DestroyWindow(window_);
+        } catch (...) {
+            // A second exception while the first is on its way out could only end the process.
+        }
+    }
+    CreationScope(const CreationScope&) = delete;
+    CreationScope& operator=(const CreationScope&) = delete;
+
+private:
+    HWND window_;
+    int exceptions_ = std::uncaught_exceptions();
+};
+
+} // namespace
+
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID parameter) {
@@ -230,6 +256,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             nullptr, [&] { return tp::Register(tp::NewWindow(windowClass, create)); });
         if (!handle) return nullptr;
         const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
+        const CreationScope creation(handle);
         SetLastError(ERROR_SUCCESS);
         if (!SendMessageA(handle, WM_NCCREATE, 0, createParam) ||
             SendMessageA(handle, WM_CREATE, 0, createParam) == -1) {

@@ -567,7 +567,11 @@ struct ClientError {
     UINT message;
 };
 
+// The window whose WM_CREATE threw last.
+HWND brokenOff = nullptr;
+
 LRESULT CALLBACK ThrowingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) brokenOff = window;
     if (message == WM_USER || message == WM_CREATE) throw ClientError{message};
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -613,6 +617,9 @@ TEST(ClientExceptions, ComeOutOfTheCallThatRanTheProcedure) {
             ADD_FAILURE() << entry.name << " kept the client's exception";
         } catch (const ClientError& error) {
             EXPECT_EQ(error.message, entry.message) << entry.name;
+        }
+        if (entry.message == WM_CREATE) {
+            EXPECT_FALSE(IsWindow(brokenOff)) << "left half made";
         }
         tessak::test::ArmedAllocator allocator(1);
         EXPECT_EQ(GetDC(scene.window), nullptr) << "after " << entry.name;

@@ -11,6 +11,21 @@
 //
 // Handles. A window handle is never reused while the process lives: IsWindow is false for a
 // destroyed window's handle, and messages to it are dropped.
+//
+// Memory. No call here throws: memory running out inside one answers with the call's failure
+// value (NULL, FALSE, 0, -1 for GetMessageA and the modal dialogs), with ERROR_NOT_ENOUGH_MEMORY
+// as the last error, and leaves nothing half made, so the same call succeeds once memory is back.
+// The standard controls answer their own codes instead (LB_ERRSPACE, CB_ERRSPACE; -1 or 0 for
+// the creation messages, which then fail CreateWindowExA with the same error).
+//
+// Exceptions of the client's own. What a client's window, dialog or timer procedure throws is the
+// client's: it comes out unchanged of the call that ran the procedure (DispatchMessageA,
+// SendMessageA to a window of the calling thread, CreateWindowExA during WM_NCCREATE or
+// WM_CREATE, DestroyWindow during WM_DESTROY, …), neither swallowed nor turned into a failure
+// value. A message sent from another thread whose procedure throws is still answered, with 0, and
+// the exception comes out of the receiving thread's GetMessageA, PeekMessageA or wait. The
+// framework's window procedure is a client's here too: what a CWnd handler throws (the
+// framework's memory exception, say) comes out the same way.
 #pragma once
 
 #include "tessak/platform/export.h"
