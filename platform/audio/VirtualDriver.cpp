@@ -207,7 +207,8 @@ private:
     std::size_t From(const GivenSamples& given, char* out, std::size_t count) {
         const std::size_t n =
             std::min(count, given.samples.size() - std::min(position_, given.samples.size()));
-        std::memcpy(out, given.samples.data() + position_, n * 2);
+        // An empty source has no data pointer to copy from, not even nothing.
+        if (n > 0) std::memcpy(out, given.samples.data() + position_, n * 2);
         position_ += n;
         return n;
     }
