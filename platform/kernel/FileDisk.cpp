@@ -147,13 +147,14 @@ std::shared_ptr<DiskFile> DiskFile::Open(const OpenRequest& request) {
     const std::optional<Opened> opened = OpenOrCreate(request);
     if (!opened) return nullptr;
     auto file = std::make_shared<DiskFile>(opened->fd, request.access);
-    if (!Usable(file->fd_, file->regular_) || !file->HoldShareMode(request.share)) return nullptr;
+    if (!Usable(file->fd_.Get(), file->regular_) || !file->HoldShareMode(request.share))
+        return nullptr;
     if (Truncates(request, opened->existed)) {
         if (!file->writable_) {
             SetLastError(ERROR_ACCESS_DENIED);
             return nullptr;
         }
-        if (ftruncate(file->fd_, 0) != 0) {
+        if (ftruncate(file->fd_.Get(), 0) != 0) {
             SetLastErrorFromErrno(errno);
             return nullptr;
         }
@@ -167,10 +168,6 @@ std::shared_ptr<DiskFile> DiskFile::Open(const OpenRequest& request) {
 DiskFile::DiskFile(int fd, DWORD access)
     : fd_(fd), readable_(Reads(access)), writable_(Writes(access)) {}
 
-DiskFile::~DiskFile() {
-    close(fd_);
-}
-
 BOOL DiskFile::Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped) {
     if (!readable_) return Refuse(done, ERROR_ACCESS_DENIED);
     if (!buffer && size > 0) return Refuse(done, ERROR_INVALID_PARAMETER);
@@ -179,8 +176,8 @@ BOOL DiskFile::Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlappe
     const std::optional<ULONGLONG> offset =
         overlapped ? std::optional(OffsetOf(*overlapped)) : std::nullopt;
     const ssize_t moved = Transfer(regular_, size, [&](DWORD at, DWORD left) {
-        return offset ? pread(fd_, bytes + at, left, static_cast<off_t>(*offset + at))
-                      : read(fd_, bytes + at, left);
+        return offset ? pread(fd_.Get(), bytes + at, left, static_cast<off_t>(*offset + at))
+                      : read(fd_.Get(), bytes + at, left);
     });
     DWORD error = moved < 0 ? ErrorFromErrno(errno) : ERROR_SUCCESS;
     if (offset && moved == 0 && size > 0) error = ERROR_HANDLE_EOF;
@@ -195,8 +192,8 @@ BOOL DiskFile::Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov
     const std::optional<ULONGLONG> offset =
         overlapped ? std::optional(OffsetOf(*overlapped)) : std::nullopt;
     const ssize_t moved = Transfer(regular_, size, [&](DWORD at, DWORD left) {
-        return offset ? pwrite(fd_, bytes + at, left, static_cast<off_t>(*offset + at))
-                      : write(fd_, bytes + at, left);
+        return offset ? pwrite(fd_.Get(), bytes + at, left, static_cast<off_t>(*offset + at))
+                      : write(fd_.Get(), bytes + at, left);
     });
     DWORD error = moved < 0 ? ErrorFromErrno(errno) : ERROR_SUCCESS;
     if (regular_ && moved >= 0 && static_cast<DWORD>(moved) < size) error = ERROR_DISK_FULL;
@@ -205,7 +202,7 @@ BOOL DiskFile::Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* ov
 
 BOOL DiskFile::Size(ULONGLONG& size) {
     struct stat status {};
-    if (fstat(fd_, &status) != 0) {
+    if (fstat(fd_.Get(), &status) != 0) {
         SetLastErrorFromErrno(errno);
         return FALSE;
     }

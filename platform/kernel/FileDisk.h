@@ -5,6 +5,7 @@
 
 #include "kernel/FileObject.h"
 #include "kernel/FileShareLock.h"
+#include "kernel/UniqueFd.h"
 
 namespace tessak::platform {
 
@@ -16,7 +17,6 @@ public:
     static std::shared_ptr<DiskFile> Open(const OpenRequest& request);
 
     DiskFile(int fd, DWORD access);
-    ~DiskFile() override;
     DiskFile(const DiskFile&) = delete;
     DiskFile& operator=(const DiskFile&) = delete;
 
@@ -24,14 +24,16 @@ public:
     BOOL Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped) override;
     BOOL Size(ULONGLONG& size) override;
 
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return fd_.Get(); }
     bool Readable() const { return readable_; }
     bool Writable() const { return writable_; }
 
 private:
-    bool HoldShareMode(DWORD share) { return shareLock_.Acquire(fd_, readable_, writable_, share); }
+    bool HoldShareMode(DWORD share) {
+        return shareLock_.Acquire(fd_.Get(), readable_, writable_, share);
+    }
 
-    int fd_;
+    UniqueFd fd_;
     bool readable_;
     bool writable_;
     bool regular_ = true;

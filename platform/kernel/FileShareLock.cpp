@@ -1,7 +1,6 @@
 #include "kernel/FileShareLock.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -50,9 +49,9 @@ int ReopenForReading(int fd) {
 
 bool FileShareLock::Acquire(int fd, bool reads, bool writes, DWORD share) {
     if (writes && !reads) {
-        lockFd_ = ReopenForReading(fd);
-        if (lockFd_ < 0) return true;
-        fd = lockFd_;
+        lockFd_.Reset(ReopenForReading(fd));
+        if (!lockFd_) return true;
+        fd = lockFd_.Get();
     }
     const bool deniesReading = !(share & FILE_SHARE_READ);
     const bool deniesWriting = !(share & FILE_SHARE_WRITE);
@@ -74,10 +73,6 @@ bool FileShareLock::Acquire(int fd, bool reads, bool writes, DWORD share) {
         }
     }
     return true;
-}
-
-FileShareLock::~FileShareLock() {
-    if (lockFd_ >= 0) close(lockFd_);
 }
 
 } // namespace tessak::platform

@@ -14,6 +14,7 @@
 // a write-only opener of a file it may not read (its locks need a readable descriptor).
 #pragma once
 
+#include "kernel/UniqueFd.h"
 #include "tessak/platform/types.h"
 
 namespace tessak::platform {
@@ -24,7 +25,6 @@ public:
     // unless it was opened for writing only); false with ERROR_SHARING_VIOLATION when another
     // opener's access or share mode conflicts.
     bool Acquire(int fd, bool reads, bool writes, DWORD share);
-    ~FileShareLock();
 
     FileShareLock() = default;
     FileShareLock(const FileShareLock&) = delete;
@@ -32,7 +32,7 @@ public:
 
 private:
     // A descriptor of its own when the opener's one cannot hold shared locks.
-    int lockFd_ = -1;
+    UniqueFd lockFd_;
 };
 
 } // namespace tessak::platform
