@@ -148,6 +148,10 @@ def main():
                 lines = None
         if dump.wait() != 0:
             sys.exit(f'{clang} could not compile the headers under {include_dir}')
+    # A dump laid out otherwise than this reader expects would otherwise pass for headers that
+    # declare nothing.
+    if not reader.declared:
+        sys.exit(f'found no declarations in the dump of the headers under {include_dir}')
     for name in sorted(reader.declared - reader.defined):
         print(name)
 

@@ -67,9 +67,9 @@ check() {
 
 # Every symbol a client's call or reference may need, whatever list says so.
 check_declared() {
-    local includedir=$1 libdir=$2 clangxx=${3:-clang++} missing
-    missing=$(LC_ALL=C comm -23 \
-        <(/usr/bin/python3 scripts/declared_symbols.py "$clangxx" "$includedir" | LC_ALL=C sort -u) \
+    local includedir=$1 libdir=$2 clangxx=${3:-clang++} declared missing
+    declared=$(/usr/bin/python3 scripts/declared_symbols.py "$clangxx" "$includedir")
+    missing=$(LC_ALL=C comm -23 <(echo "$declared" | LC_ALL=C sort -u) \
         <(for library in "${libraries[@]}"; do
             nm -D --defined-only "$libdir/$library.so.1" | awk '{ sub(/@.*/, "", $3); print $3 }'
         done | LC_ALL=C sort -u))
