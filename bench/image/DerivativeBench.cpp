@@ -16,6 +16,7 @@
 
 #include "BenchImage.h"
 #include "BenchPeer.h"
+#include "tessak/IntelImgRows.h"
 
 namespace {
 
@@ -156,6 +157,24 @@ void FieldsLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * InteriorPixels(image));
 }
 
+// The same loop row by row through tessak::DerivativeRow, which tells the compiler that the
+// stores do not touch the image.
+template <auto Member>
+void RowLoop(benchmark::State& state) {
+    const IntelImg& image = Image(state);
+    using Result = decltype((image.*Member)(0, 0));
+    Result* out = Output<Result>(image);
+    const int firstX = image.FirstX() + 1, lastX = image.LastX() - 1;
+    for (auto _ : state) {
+        Result* o = out;
+        for (int y = image.FirstY() + 1; y <= image.LastY() - 1; ++y, o += lastX - firstX + 1)
+            tessak::DerivativeRow<Member>(image, y, firstX, lastX, o);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * InteriorPixels(image));
+}
+
 // The Laplacian summed in a local instead of stored.
 void BM_GLapSum_Member(benchmark::State& state) {
     const IntelImg& image = Image(state);
@@ -195,16 +214,22 @@ std::string SizeSuffix(std::pair<int, int> size) {
 
 // A member and its peers at every size. A member whose results are floats (or are summed in a
 // local) is held against the raw pointer; one whose int results are stored, against the floor
-// of FieldsLoop, with the raw pointer shown beside it.
+// of FieldsLoop, with the raw pointer shown beside it, and its row (RowLoop) against the raw
+// pointer.
 void Pair(const std::string& member, bool storesInts, benchmark::internal::Function* memberLoop,
-          benchmark::internal::Function* rawLoop, benchmark::internal::Function* fieldsLoop) {
+          benchmark::internal::Function* rawLoop, benchmark::internal::Function* fieldsLoop,
+          benchmark::internal::Function* rowLoop) {
     const std::string name = "BM_" + member + "_Member";
     const std::string raw = "BM_" + member + "_RawPointer";
     const std::string fields = "BM_" + member + "_Fields";
+    const std::string rows = "BM_" + member + "_Row";
     std::vector<benchmark::internal::Benchmark*> loops = {
         benchmark::RegisterBenchmark(name.c_str(), memberLoop),
         benchmark::RegisterBenchmark(raw.c_str(), rawLoop)};
-    if (storesInts) loops.push_back(benchmark::RegisterBenchmark(fields.c_str(), fieldsLoop));
+    if (storesInts) {
+        loops.push_back(benchmark::RegisterBenchmark(fields.c_str(), fieldsLoop));
+        loops.push_back(benchmark::RegisterBenchmark(rows.c_str(), rowLoop));
+    }
     for (const auto& size : kSizes) {
         for (auto* loop : loops)
             loop->Args({size.first, size.second});
@@ -217,6 +242,7 @@ void Pair(const std::string& member, bool storesInts, benchmark::internal::Funct
         tessak::bench::Declare(name + at, "derivatives", fields + at, kAim,
                                tessak::bench::Clock::Cpu);
         tessak::bench::Compare(name + at, "derivatives", raw + at, tessak::bench::Clock::Cpu);
+        tessak::bench::Declare(rows + at, "derivatives", raw + at, kAim, tessak::bench::Clock::Cpu);
     }
 }
 
@@ -224,7 +250,7 @@ template <auto Member, typename Stencil, int Channel>
 void Pair(const std::string& member) {
     using Result = decltype((std::declval<IntelImg>().*Member)(0, 0));
     Pair(member, std::is_same_v<Result, int>, MemberLoop<Member>, RawLoop<Stencil, Channel>,
-         FieldsLoop<Stencil, Channel>);
+         FieldsLoop<Stencil, Channel>, RowLoop<Member>);
 }
 
 template <int C, auto Dx_, auto Dy_, auto Dxx_, auto Dxy_, auto Dyy_, auto Lap_, auto Mag_,
@@ -248,7 +274,7 @@ const bool registered = [] {
         "G");
     Channel<2, &I::BDx, &I::BDy, &I::BDxx, &I::BDxy, &I::BDyy, &I::BLap, &I::BMag, &I::BMagSqr>(
         "B");
-    Pair("GLapSum", false, BM_GLapSum_Member, BM_GLapSum_RawPointer, nullptr);
+    Pair("GLapSum", false, BM_GLapSum_Member, BM_GLapSum_RawPointer, nullptr, nullptr);
     return true;
 }();
 

@@ -1,7 +1,9 @@
 #include "tessak/IntelImg.h"
+#include "tessak/IntelImgRows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <utility>
@@ -177,6 +179,42 @@ TEST(Derivatives, DoNotDependOnTheOrigin) {
             EXPECT_EQ((shifted.*ops.magSqr)(sx, sy), (plain.*ops.magSqr)(x, y));
         }
     });
+}
+
+} // namespace
+
+namespace {
+
+// Row by row, the members' own values, and nothing outside the row asked for.
+template <auto Member>
+void ExpectRowsMatchTheMember(const IntelImg& image) {
+    using Result = decltype((image.*Member)(0, 0));
+    const int firstX = image.OrigX() + 1, lastX = image.OrigX() + image.Width() - 2;
+    const Result untouched = Result(-7);
+    std::vector<Result> row(std::size_t(lastX - firstX + 2), untouched);
+    for (int y = image.OrigY() + 1; y < image.OrigY() + image.Height() - 1; ++y) {
+        tessak::DerivativeRow<Member>(image, y, firstX, lastX, row.data());
+        for (int x = firstX; x <= lastX; ++x)
+            ASSERT_EQ(row[std::size_t(x - firstX)], (image.*Member)(x, y)) << x << "," << y;
+        ASSERT_EQ(row.back(), untouched);
+    }
+    std::fill(row.begin(), row.end(), untouched);
+    tessak::DerivativeRow<Member>(image, image.OrigY() + 1, lastX, firstX, row.data());
+    EXPECT_EQ(row.front(), untouched) << "an empty range";
+}
+
+template <auto... Members>
+void ExpectRowsMatchTheMembers(const IntelImg& image) {
+    (ExpectRowsMatchTheMember<Members>(image), ...);
+}
+
+TEST(DerivativeRows, HoldTheMembersValues) {
+    const IntelImg image = RandomImage(23, 9, 7, -40, 12);
+    using I = IntelImg;
+    ExpectRowsMatchTheMembers<&I::RDx, &I::RDy, &I::RDxx, &I::RDxy, &I::RDyy, &I::RLap, &I::RMag,
+                              &I::RMagSqr, &I::GDx, &I::GDy, &I::GDxx, &I::GDxy, &I::GDyy, &I::GLap,
+                              &I::GMag, &I::GMagSqr, &I::BDx, &I::BDy, &I::BDxx, &I::BDxy, &I::BDyy,
+                              &I::BLap, &I::BMag, &I::BMagSqr>(image);
 }
 
 } // namespace
