@@ -36,6 +36,24 @@ private:
     std::uint8_t* own_;
 };
 
+// The array's pixels as uint8 in C order. Another dtype is taken when every value is a whole
+// number from 0 to 255, so that a float image in [0, 1] (as matplotlib's imread gives one) or
+// values beyond a byte are refused rather than truncated or wrapped into another picture.
+Pixels AsPixels(const py::object& image) {
+    Pixels pixels = Pixels::ensure(image);
+    if (!pixels) {
+        if (PyErr_Occurred()) throw py::error_already_set();
+        throw py::type_error("an image is a numpy array of shape (height, width, 3)");
+    }
+    if (py::isinstance<py::array>(image) &&
+        py::reinterpret_borrow<py::array>(image).dtype().is(pixels.dtype()))
+        return pixels;
+    if (!py::module_::import("numpy").attr("array_equal")(pixels, image).cast<bool>())
+        throw py::value_error("an image holds whole numbers from 0 to 255 (uint8); this one has "
+                              "others (scale a float image in [0, 1] by 255 first)");
+    return pixels;
+}
+
 struct Size {
     int width, height;
 };
@@ -54,7 +72,8 @@ Size CheckShape(const py::array& image, int smallest) {
 // x - 1, c] is the member of channel c at (x, y).
 template <class T, T (IntelImg::*R)(int, int) const, T (IntelImg::*G)(int, int) const,
           T (IntelImg::*B)(int, int) const>
-py::array_t<T> Derivative(Pixels image) {
+py::array_t<T> Derivative(const py::object& array) {
+    const Pixels image = AsPixels(array);
     const Size size = CheckShape(image, 3);
     py::array_t<T> result({size.height - 2, size.width - 2, 3});
     T* out = result.mutable_data();
@@ -92,8 +111,9 @@ IplFilter FilterNamed(const std::string& name) {
 }
 
 // FixedFilter into a new array, the source and destination images both borrowing.
-py::array_t<std::uint8_t> Filter(Pixels image, const std::string& name) {
+py::array_t<std::uint8_t> Filter(const py::object& array, const std::string& name) {
     const IplFilter filter = FilterNamed(name);
+    const Pixels image = AsPixels(array);
     const Size size = CheckShape(image, 1);
     py::array_t<std::uint8_t> result({size.height, size.width, 3});
     {

@@ -50,7 +50,12 @@ def test_arrays_in_another_layout_give_the_same_results(image):
     (lambda: tessak.dx(np.zeros((5, 5, 4), np.uint8)), "shape"),
     (lambda: tessak.laplacian(np.zeros((2, 9, 3), np.uint8)), "too small"),
     (lambda: tessak.filter(np.zeros((5, 5, 3), np.uint8), "blur"), "sobel_v"),
+    # Values no byte holds are refused, not truncated or wrapped: imread's floats in [0, 1].
+    (lambda: tessak.magnitude(np.full((5, 5, 3), 0.5, np.float32)), "0 to 255"),
+    (lambda: tessak.filter(np.full((5, 5, 3), 256), "sobel_v"), "0 to 255"),
+    (lambda: tessak.dx(np.full((5, 5, 3), -1.0)), "0 to 255"),
+    (lambda: tessak.dx(None), "numpy array"),
 ])
 def test_what_is_not_an_image_is_refused(call, error):
-    with pytest.raises(ValueError, match=error):
+    with pytest.raises((ValueError, TypeError), match=error):
         call()
