@@ -41,6 +41,14 @@ struct Block {
     std::vector<float> samples;
 };
 
+// A rate is refused here, not left to the stream: SoundStream keeps its old rate for one it
+// cannot take, and the stream would record at that while reporting this one.
+int CheckedRate(int rate) {
+    if (rate < 1 || rate > SoundStream::kMaxSampleRate)
+        throw py::value_error("rate must be 1 ... 768000 samples per second");
+    return rate;
+}
+
 class Recorder;
 Recorder* recording = nullptr; // the recorder the listener window serves
 
@@ -48,7 +56,7 @@ Recorder* recording = nullptr; // the recorder the listener window serves
 class Recorder {
 public:
     Recorder(int rate, std::optional<std::string> device)
-        : rate_(rate), device_(std::move(device)) {}
+        : rate_(CheckedRate(rate)), device_(std::move(device)) {}
     ~Recorder() { Stop(); }
 
     void Start(int samplesPerBlock);
@@ -166,8 +174,7 @@ py::object Recorder::Next(double timeout) {
 void Play(py::array_t<float, py::array::c_style | py::array::forcecast> samples, int rate,
           std::optional<std::string> device) {
     if (samples.ndim() != 1) throw py::value_error("samples must be one-dimensional");
-    if (rate < 1 || rate > SoundStream::kMaxSampleRate)
-        throw py::value_error("rate must be 1 ... 768000 samples per second");
+    CheckedRate(rate);
     if (samples.size() == 0) return;
     if (samples.size() > 0x7FFFFFFF / 2) throw py::value_error("too many samples for one block");
     ModuleSoundStream& sound = Sound();

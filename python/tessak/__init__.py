@@ -104,9 +104,12 @@ class Stream:
         self.rate = int(rate)
         self._recorder = _tessak._Recorder(self.rate, None if device is None else str(device))
         self._block = 0
+        self._closed = False
 
     def start(self, block: int = 160) -> "Stream":
         """Starts recording in blocks of `block` samples (again, when the length changes)."""
+        if self._closed:
+            raise ValueError("the stream is closed")
         if not self._recorder.active or block != self._block:
             self._recorder.start(int(block))
             self._block = int(block)
@@ -116,7 +119,11 @@ class Stream:
         """Stops recording; a loop over blocks() then ends."""
         self._recorder.stop()
 
-    close = stop
+    def close(self) -> None:
+        """Stops recording for good: the device is free for another stream, and starting or
+        reading this one again raises ValueError."""
+        self._closed = True
+        self.stop()
 
     @property
     def active(self) -> bool:
@@ -171,17 +178,23 @@ class Stream:
 def record(seconds: float, rate: int = 8000, device: Union[int, str, None] = None,
            block: Optional[int] = None) -> _np.ndarray:
     """Records `seconds` of audio and returns it as float32 samples in [-1, 1)."""
-    wanted = int(round(seconds * rate))
-    block = block or max(1, min(10000, rate // 50))
-    parts, have = [], 0
-    with Stream(rate, device) as stream:
-        for samples in stream.blocks(block):
-            parts.append(samples)
-            have += len(samples)
-            if have >= wanted:
+    if not 0 <= seconds < float("inf"):
+        raise ValueError(f"seconds must be 0 or more, and finite, not {seconds}")
+    stream = Stream(rate, device)
+    wanted = int(round(seconds * stream.rate))
+    # Held from the start, so that a duration no memory holds fails now, not hours later.
+    out = _np.empty(wanted, _np.float32)
+    block = block or max(1, min(10000, stream.rate // 50))
+    have = 0
+    with stream:
+        while have < wanted:
+            got = stream.read(block)
+            if got is None:
                 break
-    out = _np.concatenate(parts) if parts else _np.zeros(0, _np.float32)
-    return out[:wanted]
+            take = min(len(got.samples), wanted - have)
+            out[have:have + take] = got.samples[:take]
+            have += take
+    return out[:have]
 
 
 def play(samples, rate: int = 8000, blocking: bool = False,

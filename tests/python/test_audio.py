@@ -133,3 +133,33 @@ def test_devices_belong_to_the_thread_that_first_used_one(virtual_audio):
     worker.start()
     worker.join()
     assert raised and "thread that first used a device" in raised[0]
+
+
+@pytest.mark.parametrize("call, error", [
+    (lambda: tessak.record(-1.0), "seconds"),
+    (lambda: tessak.record(float("nan")), "seconds"),
+    (lambda: tessak.record(float("inf")), "seconds"),
+    (lambda: tessak.record(0.1, rate=0), "rate"),
+    (lambda: tessak.Stream(rate=-8000), "rate"),
+    # No memory holds it: refused at once, not after recording until memory runs out.
+    (lambda: tessak.record(1e15, rate=8000), "too big"),
+])
+def test_what_cannot_be_recorded_is_refused_before_a_device_opens(virtual_audio, call, error):
+    virtual_audio.input("tone", tone=(440, 0.5), pacing="immediate")
+    with pytest.raises((ValueError, MemoryError), match=error):
+        call()
+    assert tessak.record(0.01, rate=8000).shape == (80,)
+
+
+def test_a_closed_stream_stays_closed_and_frees_its_device(virtual_audio):
+    virtual_audio.input("tone", tone=(440, 0.5), pacing="immediate")
+    stream = tessak.Stream(rate=8000)
+    assert stream.read(160) is not None
+    stream.close()
+    stream.close()
+    for use in (lambda: stream.read(160), lambda: next(stream.blocks(160)), stream.start):
+        with pytest.raises(ValueError, match="closed"):
+            use()
+    assert not stream.active
+    with tessak.Stream(rate=8000) as other:
+        assert other.read(160) is not None
