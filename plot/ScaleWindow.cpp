@@ -1,5 +1,7 @@
 #include "plot/ScaleWindow.h"
 
+#include <atomic>
+
 #include "tessak/ScaledChart.h"
 
 namespace tessak {
@@ -7,15 +9,22 @@ namespace {
 
 constexpr const char* kClassName = "TessakChartScale";
 
+// Registered by the first call that succeeds: one that fails (memory running out) leaves the
+// next to try again rather than keep the failure for good.
 bool RegisterScaleClass(WNDPROC procedure) {
-    static const bool registered = [procedure] {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hbrBackground = CreateSolidBrush(ScaledChart::kBackground);
-        windowClass.lpszClassName = kClassName;
-        return RegisterClassA(&windowClass) != 0;
-    }();
-    return registered;
+    static std::atomic<bool> registered{false};
+    if (registered.load(std::memory_order_acquire)) return true;
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hbrBackground = CreateSolidBrush(ScaledChart::kBackground);
+    windowClass.lpszClassName = kClassName;
+    if (!RegisterClassA(&windowClass)) {
+        const DWORD error = GetLastError();
+        DeleteObject(windowClass.hbrBackground); // a class already there keeps its own brush
+        if (error != ERROR_CLASS_ALREADY_EXISTS) return false;
+    }
+    registered.store(true, std::memory_order_release);
+    return true;
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 // capCreateCaptureWindowA: the capture window class, registered on first use, whose procedure
 // hands WM_CAP_ messages to the window's CaptureWindow.
-#include <atomic>
-
 #include "capture/CaptureRecord.h"
 #include "capture/CaptureWindow.h"
 #include "kernel/CallBoundary.h"
+#include "windows/WindowClass.h"
 
 namespace tessak::platform {
 namespace {
@@ -41,18 +40,12 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     });
 }
 
-// Registered by the first call that succeeds: one that fails (memory running out) leaves the
-// next to try again.
 bool RegisterCaptureWindowClass() {
-    static std::atomic<bool> registered{false};
-    if (registered.load(std::memory_order_acquire)) return true;
+    static WindowClassRegistration registration;
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = &CaptureWindowProc;
     windowClass.lpszClassName = kClassName;
-    if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        return false;
-    registered.store(true, std::memory_order_release);
-    return true;
+    return registration.Ensure(windowClass);
 }
 
 } // namespace

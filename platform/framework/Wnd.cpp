@@ -1,10 +1,10 @@
-#include <atomic>
 #include <new>
 #include <utility>
 
 #include "framework/HandleMap.h"
 #include "tessak/platform/afxdll.h"
 #include "tessak/platform/afxwnd.h"
+#include "windows/WindowClass.h"
 
 using namespace tessak::platform;
 
@@ -23,19 +23,13 @@ constexpr const char* frameworkWindowClass = "AfxWnd";
 // (or CreateWindowExA's return) attaches it.
 thread_local CWnd* objectBeingCreated = nullptr;
 
-// Registered by the first call that succeeds: one that fails (memory running out) leaves the
-// next to try again.
 bool RegisterFrameworkWindowClass() {
-    static std::atomic<bool> registered{false};
-    if (registered.load(std::memory_order_acquire)) return true;
+    static WindowClassRegistration registration;
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = &CWnd::AfxWndProc;
     windowClass.hInstance = AfxGetInstanceHandle();
     windowClass.lpszClassName = frameworkWindowClass;
-    if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        return false;
-    registered.store(true, std::memory_order_release);
-    return true;
+    return registration.Ensure(windowClass);
 }
 
 // The object takes the window at its first message; memory running out meanwhile refuses the

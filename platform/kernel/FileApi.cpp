@@ -32,16 +32,20 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
               LPOVERLAPPED overlapped) {
-    auto object = tp::LookupHandleAs<tp::FileObject>(file);
-    if (!object) return FALSE;
-    return object->Read(buffer, bytesToRead, bytesRead, overlapped);
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        auto object = tp::LookupHandleAs<tp::FileObject>(file);
+        if (!object) return FALSE;
+        return object->Read(buffer, bytesToRead, bytesRead, overlapped);
+    });
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                LPOVERLAPPED overlapped) {
-    auto object = tp::LookupHandleAs<tp::FileObject>(file);
-    if (!object) return FALSE;
-    return object->Write(buffer, bytesToWrite, bytesWritten, overlapped);
+    return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        auto object = tp::LookupHandleAs<tp::FileObject>(file);
+        if (!object) return FALSE;
+        return object->Write(buffer, bytesToWrite, bytesWritten, overlapped);
+    });
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {

@@ -1,5 +1,6 @@
 #include <atomic>
 
+#include "kernel/CallBoundary.h"
 #include "serial/SerialFile.h"
 #include "tessak/platform/commapi.h"
 
@@ -26,10 +27,12 @@ BOOL InvalidParameter() {
 } // namespace
 
 BOOL SetCommState(HANDLE file, LPDCB dcb) {
-    auto port = Port(file);
-    if (!port) return FALSE;
-    if (!dcb) return InvalidParameter();
-    return port->SetState(*dcb);
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        auto port = Port(file);
+        if (!port) return FALSE;
+        if (!dcb) return InvalidParameter();
+        return port->SetState(*dcb);
+    });
 }
 
 BOOL GetCommState(HANDLE file, LPDCB dcb) {
@@ -40,11 +43,13 @@ BOOL GetCommState(HANDLE file, LPDCB dcb) {
 }
 
 BOOL SetCommTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts) {
-    auto port = Port(file);
-    if (!port) return FALSE;
-    if (!timeouts) return InvalidParameter();
-    port->Device().SetTimeouts(*timeouts);
-    return TRUE;
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        auto port = Port(file);
+        if (!port) return FALSE;
+        if (!timeouts) return InvalidParameter();
+        port->Device().SetTimeouts(*timeouts);
+        return TRUE;
+    });
 }
 
 BOOL GetCommTimeouts(HANDLE file, LPCOMMTIMEOUTS timeouts) {
@@ -71,15 +76,19 @@ BOOL GetCommMask(HANDLE file, LPDWORD eventMask) {
 }
 
 BOOL WaitCommEvent(HANDLE file, LPDWORD eventMask, LPOVERLAPPED overlapped) {
-    auto port = Port(file);
-    if (!port) return FALSE;
-    return port->WaitEvent(eventMask, overlapped);
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        auto port = Port(file);
+        if (!port) return FALSE;
+        return port->WaitEvent(eventMask, overlapped);
+    });
 }
 
 BOOL CancelIoEx(HANDLE file, LPOVERLAPPED overlapped) {
-    auto port = Port(file);
-    if (!port) return FALSE;
-    return port->Device().Cancel(overlapped);
+    return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
+        auto port = Port(file);
+        if (!port) return FALSE;
+        return port->Device().Cancel(overlapped);
+    });
 }
 
 // The status is read atomically: the thread that completes the operation stores it last.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "kernel/CallBoundary.h"
 #include "serial/CommState.h"
 #include "serial/SerialPortNames.h"
 
@@ -51,7 +52,8 @@ BOOL SerialFile::Perform(OVERLAPPED* overlapped, DWORD* done, Start start) {
     own.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (!own.hEvent) return FALSE;
     DWORD bytes = 0;
-    BOOL ok = start(&own);
+    // Guarded here as well, so the event is closed whatever the start does.
+    BOOL ok = Guarded(FALSE, [&] { return start(&own); });
     if (ok || GetLastError() == ERROR_IO_PENDING)
         ok = GetOverlappedResult(nullptr, &own, &bytes, TRUE);
     const DWORD error = ok ? ERROR_SUCCESS : GetLastError();

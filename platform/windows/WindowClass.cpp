@@ -124,3 +124,11 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, LPWNDCLASSA windowClass) {
         return TRUE;
     });
 }
+
+bool tessak::platform::WindowClassRegistration::Ensure(const WNDCLASSA& windowClass) {
+    if (registered_.load(std::memory_order_acquire)) return true;
+    if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return false;
+    registered_.store(true, std::memory_order_release);
+    return true;
+}
