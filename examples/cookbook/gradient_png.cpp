@@ -45,17 +45,8 @@ int Fail(const std::string& text) {
     return 1;
 }
 
-int main(int argc, char** argv) {
-    const bool pattern = argc > 1 && std::strcmp(argv[1], "--test-pattern") == 0;
-    const std::string out = argc > 1 + pattern ? argv[1 + pattern] : "gradient.png";
-    if (pattern)
-        tessak::platform::UseTestPattern({{320, 240, tessak::platform::PatternFormat::Rgb24}});
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.lpszClassName = "gradient_png";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "gradient_png", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                  nullptr, nullptr);
+// Streams until one frame has been taken, and writes its gradient.
+int TakeFrame(HWND window, const std::string& out) {
     VideoStream stream;
     video = &stream;
     stream.Setup(window, static_cast<int>(kVideoMessage), 0);
@@ -74,4 +65,21 @@ int main(int argc, char** argv) {
     std::string error;
     if (!tessak::WritePng(out, Gradient(frame), error)) return Fail(error);
     std::printf("wrote its gradient magnitude to %s\n", out.c_str());
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    const bool pattern = argc > 1 && std::strcmp(argv[1], "--test-pattern") == 0;
+    const std::string out = argc > 1 + pattern ? argv[1 + pattern] : "gradient.png";
+    if (pattern)
+        tessak::platform::UseTestPattern({{320, 240, tessak::platform::PatternFormat::Rgb24}});
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.lpszClassName = "gradient_png";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "gradient_png", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  nullptr, nullptr);
+    const int status = TakeFrame(window, out);
+    DestroyWindow(window); // and the capture window it owns
+    return status;
 }
