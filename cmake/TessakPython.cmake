@@ -1,7 +1,9 @@
 # The Python module: on by default where Debian's interpreter, its headers, numpy and pybind11
-# are present, in builds without sanitizers (a sanitized extension cannot load into a plain
-# interpreter). Debian's /usr/bin/python3 is the interpreter it is built for, whatever python3
-# comes first on PATH.
+# are present. A sanitized extension loads into the plain interpreter only with the sanitizer's
+# run-time preloaded, which the tests do for gcc's AddressSanitizer and UndefinedBehaviorSanitizer
+# (tests/python); ThreadSanitizer cannot watch an interpreter it did not build, so its builds, and
+# other compilers' sanitized builds, leave the module out. Debian's /usr/bin/python3 is the
+# interpreter it is built for, whatever python3 comes first on PATH.
 set(TESSAK_PYTHON_FOUND OFF)
 if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
   set(Python3_EXECUTABLE /usr/bin/python3)
@@ -15,7 +17,7 @@ if(Python3_FOUND)
   endif()
 endif()
 set(TESSAK_PYTHON_DEFAULT ${TESSAK_PYTHON_FOUND})
-if(TESSAK_SANITIZE)
+if(TESSAK_SANITIZE MATCHES "thread" OR (TESSAK_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU"))
   set(TESSAK_PYTHON_DEFAULT OFF)
 endif()
 option(TESSAK_BUILD_PYTHON "Build the Python module tessak" ${TESSAK_PYTHON_DEFAULT})
