@@ -55,14 +55,14 @@ void PaintPush(HWND button, const ButtonState& state, HDC dc, RECT r) {
     FillSystem(dc, r, COLOR_BTNFACE);
     if (KindOf(button) == Kind::Default) {
         Outline(dc, r, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
-        r = Shrunk(r, 1);
+        r = Inset(r, 1);
     }
     const RECT face = state.pushed ? PushedEdge(dc, r) : RaisedEdge(dc, r);
     RECT label = face;
     if (state.pushed) OffsetRect(&label, 1, 1);
     DrawControlText(dc, button, WindowTextOf(button), label,
                     kTextCentre | kTextVCentre | kTextSingleLine, TextColour(button));
-    if (state.focused) FocusRectangle(dc, Shrunk(face, 1));
+    if (state.focused) FocusRectangle(dc, Inset(face, 1));
 }
 
 constexpr int kMarkSize = 13;
@@ -94,7 +94,7 @@ void DrawRadioRing(HDC dc, int left, int top, COLORREF inside) {
 // The box or ring at the left, the text after it, the focus round the text.
 void PaintMarked(HWND button, const ButtonState& state, HDC dc, const RECT& r) {
     FillSystem(dc, r, COLOR_BTNFACE);
-    const int top = r.top + (Height(r) - kMarkSize) / 2;
+    const int top = r.top + (HeightOf(r) - kMarkSize) / 2;
     const COLORREF well = GetSysColor(state.pushed ? COLOR_BTNFACE : COLOR_WINDOW);
     if (KindOf(button) == Kind::Radio) {
         DrawRadioRing(dc, r.left, top, well);
@@ -111,7 +111,7 @@ void PaintMarked(HWND button, const ButtonState& state, HDC dc, const RECT& r) {
                     TextColour(button));
     if (!state.focused || text.empty()) return;
     const int height = LineHeight(dc, button);
-    const int textTop = r.top + (Height(r) - height) / 2;
+    const int textTop = r.top + (HeightOf(r) - height) / 2;
     FocusRectangle(dc, RECT{label.left - 1, textTop - 1,
                             label.left + TextWidth(dc, button, text) + 1, textTop + height + 1});
 }

@@ -38,7 +38,7 @@ void Paint(HWND combo, const ComboState& state) {
                       inside.right, inside.bottom};
     RECT field{inside.left, inside.top, button.left, inside.bottom};
     FillSystem(dc, field, IsWindowEnabled(combo) ? COLOR_WINDOW : COLOR_BTNFACE);
-    const RECT text = Shrunk(field, 1);
+    const RECT text = Inset(field, 1);
     if (state.focused && !state.dropped) FillSystem(dc, text, COLOR_HIGHLIGHT);
     if (const ItemList::Item* chosen = state.items.At(state.items.Selected()))
         DrawControlText(
@@ -47,8 +47,8 @@ void Paint(HWND combo, const ComboState& state) {
             GetSysColor(state.focused && !state.dropped ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     FillSystem(dc, button, COLOR_BTNFACE);
     const RECT face = state.dropped ? PushedEdge(dc, button) : RaisedEdge(dc, button);
-    DrawPicture(dc, face.left + (Width(face) - 7) / 2, face.top + (Height(face) - 4) / 2, kArrow, 4,
-                GetSysColor(COLOR_BTNTEXT));
+    DrawPicture(dc, face.left + (WidthOf(face) - 7) / 2, face.top + (HeightOf(face) - 4) / 2,
+                kArrow, 4, GetSysColor(COLOR_BTNTEXT));
     EndPaint(combo, &paint);
 }
 
@@ -79,10 +79,10 @@ void DropDown(HWND combo, ComboState& state) {
     if (state.dropped) return;
     RECT field{};
     GetWindowRect(combo, &field);
-    const int height = std::max(state.dropHeight - Height(field), FieldHeight(combo));
+    const int height = std::max(state.dropHeight - HeightOf(field), FieldHeight(combo));
     state.dropped = CreateWindowExA(
         0, "LISTBOX", "", WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, field.left, field.bottom,
-        Width(field), height, combo, nullptr, nullptr, nullptr);
+        WidthOf(field), height, combo, nullptr, nullptr, nullptr);
     if (!state.dropped) return;
     SendMessageA(state.dropped, WM_SETFONT,
                  static_cast<WPARAM>(SendMessageA(combo, WM_GETFONT, 0, 0)), FALSE);
@@ -99,7 +99,7 @@ void OnCreate(HWND combo, ComboState& state, LPARAM lParam) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
     state.dropHeight = create ? create->cy : 0;
     const RECT client = ClientOf(combo);
-    SetWindowPos(combo, nullptr, 0, 0, Width(client), FieldHeight(combo),
+    SetWindowPos(combo, nullptr, 0, 0, WidthOf(client), FieldHeight(combo),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Repaint(combo);
 }

@@ -17,46 +17,35 @@ void FillSystem(HDC dc, const RECT& area, int colourIndex) {
 }
 
 void Outline(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
-    if (r.right <= r.left || r.bottom <= r.top) return;
-    FillSolid(dc, RECT{r.left, r.top, r.right, r.top + 1}, topLeft);
-    FillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, topLeft);
-    FillSolid(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
-    FillSolid(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
-}
-
-RECT Shrunk(const RECT& r, int by) {
-    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
-
-int Width(const RECT& r) {
-    return r.right - r.left;
-}
-
-int Height(const RECT& r) {
-    return r.bottom - r.top;
+    if (IsEmpty(r)) return;
+    const OutlineEdges edges = EdgesOf(r);
+    for (const RECT& edge : edges.lit)
+        FillSolid(dc, edge, topLeft);
+    for (const RECT& edge : edges.shaded)
+        FillSolid(dc, edge, bottomRight);
 }
 
 RECT RaisedEdge(HDC dc, const RECT& area) {
     Outline(dc, area, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_WINDOWFRAME));
-    Outline(dc, Shrunk(area, 1), GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNSHADOW));
-    return Shrunk(area, 2);
+    Outline(dc, Inset(area, 1), GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNSHADOW));
+    return Inset(area, 2);
 }
 
 RECT PushedEdge(HDC dc, const RECT& area) {
     Outline(dc, area, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
-    Outline(dc, Shrunk(area, 1), GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
-    return Shrunk(area, 2);
+    Outline(dc, Inset(area, 1), GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+    return Inset(area, 2);
 }
 
 RECT SunkenEdge(HDC dc, const RECT& area) {
     Outline(dc, area, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-    Outline(dc, Shrunk(area, 1), GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNFACE));
-    return Shrunk(area, 2);
+    Outline(dc, Inset(area, 1), GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNFACE));
+    return Inset(area, 2);
 }
 
 RECT HalfSunkenEdge(HDC dc, const RECT& area) {
     Outline(dc, area, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-    return Shrunk(area, 1);
+    return Inset(area, 1);
 }
 
 void EtchedFrame(HDC dc, const RECT& area) {

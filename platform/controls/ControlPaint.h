@@ -2,6 +2,7 @@
 // the public drawing calls.
 #pragma once
 
+#include "drawing/Rects.h"
 #include "tessak/platform/wingdi.h"
 
 namespace tessak::platform {
@@ -11,7 +12,7 @@ HBRUSH SystemBrush(int colourIndex);
 void FillSolid(HDC dc, const RECT& area, COLORREF colour);
 void FillSystem(HDC dc, const RECT& area, int colourIndex);
 
-// One-pixel outline: top and left edges in one colour, bottom and right in the other.
+// One-pixel outline (EdgesOf): top and left edges in one colour, bottom and right in the other.
 void Outline(HDC dc, const RECT& area, COLORREF topLeft, COLORREF bottomRight);
 // The two-pixel 3-D edges: a raised button face, a pushed one, and the sunken well of an edit
 // box or check box. Each returns the area inside the edge.
@@ -24,10 +25,6 @@ RECT HalfSunkenEdge(HDC dc, const RECT& area);
 void FocusRectangle(HDC dc, const RECT& area);
 // Two-pixel etched line round a group box.
 void EtchedFrame(HDC dc, const RECT& area);
-
-RECT Shrunk(const RECT& area, int by);
-int Width(const RECT& area);
-int Height(const RECT& area);
 
 // Small pictures from rows of characters: 'x' is `ink`, '.' is left alone.
 void DrawPicture(HDC dc, int left, int top, const char* const* rows, int rowCount, COLORREF ink);

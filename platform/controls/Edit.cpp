@@ -54,7 +54,7 @@ RECT TextArea(HWND edit) {
 
 std::size_t VisibleLines(HDC dc, HWND edit) {
     const int lineHeight = std::max(LineHeight(dc, edit), 1);
-    return static_cast<std::size_t>(std::max(Height(TextArea(edit)) / lineHeight, 1));
+    return static_cast<std::size_t>(std::max(HeightOf(TextArea(edit)) / lineHeight, 1));
 }
 
 // The x of a position in its line, from the line's start, unscrolled.
@@ -125,7 +125,7 @@ ScrollRange VerticalRange(HDC dc, HWND edit, const EditState& state) {
 }
 
 ScrollRange HorizontalRange(HDC dc, HWND edit, const EditState& state) {
-    return ScrollRange{WidestOf(dc, edit, state), Width(TextArea(edit)), state.scrollX};
+    return ScrollRange{WidestOf(dc, edit, state), WidthOf(TextArea(edit)), state.scrollX};
 }
 
 // Scrolls so that the caret's line and column are in view.
@@ -134,7 +134,7 @@ void ShowCaret(HDC dc, HWND edit, EditState& state) {
     const std::size_t visible = VisibleLines(dc, edit);
     if (line < state.topLine) state.topLine = line;
     if (line >= state.topLine + visible) state.topLine = line - visible + 1;
-    const int width = std::max(Width(TextArea(edit)), 1);
+    const int width = std::max(WidthOf(TextArea(edit)), 1);
     const int x = XOf(dc, edit, state.text, state.text.Caret());
     if (x < state.scrollX) state.scrollX = std::max(0, x - width / 4);
     if (x >= state.scrollX + width) state.scrollX = x - width + 1 + width / 4;
@@ -237,7 +237,7 @@ bool MustFit(HWND edit, const EditText& text) {
 
 bool Fits(HWND edit, const EditText& text) {
     const MeasuringContext dc(edit);
-    return TextWidth(dc.Get(), edit, text.Text()) <= Width(TextArea(edit));
+    return TextWidth(dc.Get(), edit, text.Text()) <= WidthOf(TextArea(edit));
 }
 
 // The user's edit, kept when it fits; the parent hears EN_CHANGE. Only a text no wider than

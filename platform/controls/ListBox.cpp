@@ -30,7 +30,7 @@ RECT ItemsArea(HWND list) {
 }
 
 int VisibleItems(HWND list) {
-    return std::max(Height(ItemsArea(list)) / ItemHeight(list), 1);
+    return std::max(HeightOf(ItemsArea(list)) / ItemHeight(list), 1);
 }
 
 ScrollRange Range(HWND list, const ListBoxState& state) {

@@ -64,7 +64,7 @@ int ItemAt(HWND menu, const MenuState& state, int y) {
 
 void PaintItem(HDC dc, HWND menu, const MenuItem& item, bool lit, const RECT& row) {
     if (item.separator) {
-        const int middle = row.top + Height(row) / 2;
+        const int middle = row.top + HeightOf(row) / 2;
         Outline(dc, RECT{row.left + 1, middle - 1, row.right - 1, middle + 1},
                 GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
         return;

@@ -24,7 +24,7 @@ LONG FilledTo(const ProgressState& state, const RECT& area) {
     // A range may span every int, wider than an int can count.
     const long long done = 0LL + state.position - state.low;
     const long long range = 0LL + state.high - state.low;
-    return area.left + static_cast<LONG>(Width(area) * done / range);
+    return area.left + static_cast<LONG>(WidthOf(area) * done / range);
 }
 
 void Paint(HWND bar, const ProgressState& state) {

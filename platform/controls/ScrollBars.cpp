@@ -17,8 +17,8 @@ const char* const kRight[] = {"x...", "xx..", "xxx.", "xxxx", "xxx.", "xx..", "x
 void PaintArrow(HDC dc, const RECT& r, const char* const* picture, int rows, int columns) {
     FillSystem(dc, r, COLOR_BTNFACE);
     const RECT face = RaisedEdge(dc, r);
-    DrawPicture(dc, face.left + (Width(face) - columns) / 2, face.top + (Height(face) - rows) / 2,
-                picture, rows, GetSysColor(COLOR_BTNTEXT));
+    DrawPicture(dc, face.left + (WidthOf(face) - columns) / 2,
+                face.top + (HeightOf(face) - rows) / 2, picture, rows, GetSysColor(COLOR_BTNTEXT));
 }
 
 } // namespace
@@ -40,7 +40,7 @@ bool ScrollBars::HasBar(int bar) const {
 RECT ScrollBars::Thumb(int bar, const ScrollRange& range) const {
     const RECT r = bar == SB_VERT ? *vertical_ : *horizontal_;
     const bool vertical = bar == SB_VERT;
-    const int track = (vertical ? Height(r) : Width(r)) - 2 * kBar;
+    const int track = (vertical ? HeightOf(r) : WidthOf(r)) - 2 * kBar;
     const int whole = std::max(range.maximum + 1, 1);
     const int length =
         std::clamp(track * std::min(range.page, whole) / whole, 8, std::max(track, 8));

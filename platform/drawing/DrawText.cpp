@@ -58,11 +58,6 @@ int WidestLine(const std::string& text, const std::vector<tp::TextSpan>& lines,
     return widest;
 }
 
-// Rectangles may span the whole range of a LONG, so their sides are worked out wider.
-int WidthOf(const RECT& rect) {
-    return tp::ClampedCoordinate(0LL + rect.right - rect.left);
-}
-
 long long LineLeft(const RECT& rect, int width, UINT format) {
     if (format & DT_RIGHT) return 0LL + rect.right - width;
     if (format & DT_CENTER) return rect.left + (0LL + rect.right - rect.left - width) / 2;
@@ -132,7 +127,7 @@ void DrawLines(const tp::TextTarget& target, const tp::TabbedText& measure, cons
     long long top = FirstLineTop(rect, lineHeight, format);
     for (const tp::TextSpan& span : lines) {
         DrawnLine line = LineOf(shown, span);
-        if (format & DT_END_ELLIPSIS) CutWithEllipsis(line, WidthOf(rect), measure);
+        if (format & DT_END_ELLIPSIS) CutWithEllipsis(line, tp::WidthOf(rect), measure);
         const POINT origin = ClampedPoint(LineLeft(rect, measure.Width(line.text), format), top);
         DrawLine(target, measure, line, origin, clip);
         top += lineHeight;
@@ -153,7 +148,7 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
         }
         const ShownText shown = Shown(*counted, format);
         const tp::TabbedText measure(*target->face, (format & DT_EXPANDTABS) != 0);
-        const auto lines = LinesOf(shown.text, format, WidthOf(*rect), measure);
+        const auto lines = LinesOf(shown.text, format, tp::WidthOf(*rect), measure);
         const int height = tp::ClampedCoordinate(static_cast<long long>(lines.size()) *
                                                  target->face->Metrics().height);
         if (format & DT_CALCRECT) {

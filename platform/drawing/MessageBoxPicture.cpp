@@ -17,18 +17,6 @@ int WidestLine(const FontFace& face, const std::vector<std::string>& lines) {
     return widest;
 }
 
-// A rectangle's outline, one pixel wide.
-void Frame(Surface& surface, const RECT& r, COLORREF colour) {
-    surface.Fill(RECT{r.left, r.top, r.right, r.top + 1}, colour);
-    surface.Fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, colour);
-    surface.Fill(RECT{r.left, r.top, r.left + 1, r.bottom}, colour);
-    surface.Fill(RECT{r.right - 1, r.top, r.right, r.bottom}, colour);
-}
-
-RECT Inset(const RECT& r, int by) {
-    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
-
 } // namespace
 
 std::optional<MessageBoxPicture> MessageBoxPicture::Make(const MessageBoxRequest& request) {
@@ -64,9 +52,9 @@ void MessageBoxPicture::Paint() {
 void MessageBoxPicture::PaintButton(std::size_t index) {
     const RECT& r = layout_.buttons[index];
     surface_.Fill(r, kBoxFace);
-    Frame(surface_, r, kBoxInk);
+    DrawOutline(surface_, r, kBoxInk, kBoxInk, r);
     const bool isDefault = index == DefaultButtonIndex(style_);
-    if (isDefault) Frame(surface_, Inset(r, 1), kBoxInk);
+    if (isDefault) DrawOutline(surface_, Inset(r, 1), kBoxInk, kBoxInk, r);
     Bevel(Inset(r, isDefault ? 2 : 1), held_ == static_cast<int>(index));
     const std::string label = ButtonsOf(style_)[index].label;
     const POINT origin{(r.left + r.right - face_->Width(label)) / 2,
@@ -76,10 +64,7 @@ void MessageBoxPicture::PaintButton(std::size_t index) {
 
 void MessageBoxPicture::Bevel(RECT r, bool held) {
     const COLORREF lit = held ? kBoxShadow : kBoxLight, shaded = held ? kBoxLight : kBoxShadow;
-    surface_.Fill(RECT{r.left, r.top, r.right - 1, r.top + 1}, lit);
-    surface_.Fill(RECT{r.left, r.top, r.left + 1, r.bottom - 1}, lit);
-    surface_.Fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, shaded);
-    surface_.Fill(RECT{r.right - 1, r.top, r.right, r.bottom}, shaded);
+    DrawOutline(surface_, r, lit, shaded, r);
 }
 
 RECT MessageBoxPicture::Hold(int index) {
@@ -89,9 +74,7 @@ RECT MessageBoxPicture::Hold(int index) {
         if (i >= 0) {
             PaintButton(static_cast<std::size_t>(i));
             const RECT& r = layout_.buttons[static_cast<std::size_t>(i)];
-            changed = IsEmpty(changed) ? r
-                                       : RECT{std::min(changed.left, r.left), changed.top,
-                                              std::max(changed.right, r.right), changed.bottom};
+            changed = Union(changed, r);
         }
     return changed;
 }
@@ -99,7 +82,7 @@ RECT MessageBoxPicture::Hold(int index) {
 int MessageBoxPicture::ButtonAt(int x, int y) const {
     for (std::size_t i = 0; i < layout_.buttons.size(); ++i) {
         const RECT& r = layout_.buttons[i];
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return static_cast<int>(i);
+        if (Contains(r, POINT{x, y})) return static_cast<int>(i);
     }
     return -1;
 }

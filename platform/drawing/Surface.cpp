@@ -6,24 +6,12 @@
 
 namespace tessak::platform {
 
-RECT Intersection(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
-}
-
-bool IsEmpty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-LONG ClampedCoordinate(long long value) {
-    return static_cast<LONG>(std::clamp<long long>(value, std::numeric_limits<LONG>::min(),
-                                                   std::numeric_limits<LONG>::max()));
-}
-
-RECT ClampedRect(long long left, long long top, long long right, long long bottom) {
-    return RECT{ClampedCoordinate(left), ClampedCoordinate(top), ClampedCoordinate(right),
-                ClampedCoordinate(bottom)};
+void DrawOutline(Surface& surface, const RECT& r, COLORREF lit, COLORREF shaded, const RECT& clip) {
+    const OutlineEdges edges = EdgesOf(r);
+    for (const RECT& edge : edges.lit)
+        surface.Fill(Intersection(edge, clip), lit);
+    for (const RECT& edge : edges.shaded)
+        surface.Fill(Intersection(edge, clip), shaded);
 }
 
 Surface::Surface(int width, int height, COLORREF background)

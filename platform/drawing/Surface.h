@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "drawing/Rects.h"
 #include "tessak/platform/types.h"
 
 namespace tessak::platform {
@@ -43,12 +44,8 @@ private:
     std::vector<COLORREF> pixels_;
 };
 
-// The overlap of two rectangles; empty (all zero) when they do not meet.
-RECT Intersection(const RECT& a, const RECT& b);
-bool IsEmpty(const RECT& r);
-// A coordinate worked out beyond the range of a LONG, brought to its nearer end; every surface
-// lies well inside that range, so what is moved there stays off it.
-LONG ClampedCoordinate(long long value);
-RECT ClampedRect(long long left, long long top, long long right, long long bottom);
+// The outline of `r` inside `clip`, one pixel wide (EdgesOf): a raised bevel with `lit` light and
+// `shaded` dark, a sunken one the other way round, a frame with both the same.
+void DrawOutline(Surface& surface, const RECT& r, COLORREF lit, COLORREF shaded, const RECT& clip);
 
 } // namespace tessak::platform

@@ -36,13 +36,6 @@ RECT StrikeOut(Surface& surface, const FontFace& face, POINT origin, long long w
     return line;
 }
 
-RECT Union(const RECT& a, const RECT& b) {
-    if (IsEmpty(a)) return b;
-    if (IsEmpty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 } // namespace
 
 RECT TextCell(const FontFace& face, POINT origin, std::string_view text) {

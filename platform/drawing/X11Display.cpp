@@ -38,13 +38,6 @@ constexpr unsigned long kFrameColour = 0xC0C0C0;
 constexpr COLORREF kCaptionTextColour = RGB(255, 255, 255);
 constexpr int kCaptionIndent = 4;
 
-int WidthOf(const RECT& r) {
-    return r.right > r.left ? r.right - r.left : 0;
-}
-int HeightOf(const RECT& r) {
-    return r.bottom > r.top ? r.bottom - r.top : 0;
-}
-
 // One mirrored window: its X window, where its client area lies inside it, and a copy of the
 // client pixels in the server's 32-bit layout. Under a window manager the X window is the
 // client area alone and the manager draws the frame and caption; without one the X window is
@@ -119,7 +112,7 @@ struct X11Display::State {
     void Resize(Mirror& mirror, const RECT& windowRect, const RECT& clientRect) {
         mirror.windowRect = windowRect;
         mirror.clientRect = clientRect;
-        const int width = WidthOf(clientRect), height = HeightOf(clientRect);
+        const auto [width, height] = ExtentOf(clientRect);
         std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height, ToServer(0xC0C0C0));
         for (int y = 0; y < std::min(height, mirror.height); ++y)
             for (int x = 0; x < std::min(width, mirror.width); ++x)
@@ -154,11 +147,12 @@ struct X11Display::State {
     // A window manager draws its own.
     void DrawFrame(const Mirror& mirror) {
         if (mirror.managed) return;
-        const int width = WidthOf(mirror.windowRect), height = HeightOf(mirror.windowRect);
+        const auto [width, height] = ExtentOf(mirror.windowRect);
+        const SIZE client = ExtentOf(mirror.clientRect);
         const int left = mirror.clientRect.left - mirror.windowRect.left;
         const int top = mirror.clientRect.top - mirror.windowRect.top;
-        const int right = left + WidthOf(mirror.clientRect);
-        const int bottom = top + HeightOf(mirror.clientRect);
+        const int right = left + client.cx;
+        const int bottom = top + client.cy;
         XSetForeground(display, gc, kFrameColour);
         XFillRectangle(display, mirror.xWindow, gc, 0, 0, width, top);
         XFillRectangle(display, mirror.xWindow, gc, 0, bottom, width, height - bottom);
@@ -185,7 +179,7 @@ struct X11Display::State {
         area.top = std::max<LONG>(area.top, 0);
         area.right = std::min<LONG>(area.right, mirror.width);
         area.bottom = std::min<LONG>(area.bottom, mirror.height);
-        if (WidthOf(area) == 0 || HeightOf(area) == 0) return;
+        if (IsEmpty(area)) return;
         Visual* visual = DefaultVisual(display, DefaultScreen(display));
         XImage* image = XCreateImage(display, visual, 24, ZPixmap, 0,
                                      reinterpret_cast<char*>(mirror.pixels.data()), mirror.width,

@@ -21,10 +21,6 @@ struct Layer {
     DWORD exStyle;
 };
 
-RECT Offset(RECT r, POINT by) {
-    return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
-}
-
 // With the table's lock held: the children of `parent` from the bottom of the z-order up, each
 // followed by its own children, so that later layers lie over earlier ones.
 void CollectLayers(WindowTable& table, const Window& parent, POINT origin, const RECT& clip,
@@ -47,19 +43,6 @@ void FillClipped(Surface& into, RECT area, const RECT& clip, COLORREF colour) {
     into.Fill(Intersection(area, clip), colour);
 }
 
-// A rectangle's outline, one pixel wide: top and left in one colour, bottom and right in another.
-void Outline(Surface& into, const RECT& r, const RECT& clip, COLORREF topLeft,
-             COLORREF bottomRight) {
-    FillClipped(into, RECT{r.left, r.top, r.right, r.top + 1}, clip, topLeft);
-    FillClipped(into, RECT{r.left, r.top, r.left + 1, r.bottom}, clip, topLeft);
-    FillClipped(into, RECT{r.left, r.bottom - 1, r.right, r.bottom}, clip, bottomRight);
-    FillClipped(into, RECT{r.right - 1, r.top, r.right, r.bottom}, clip, bottomRight);
-}
-
-RECT Inset(const RECT& r, int by) {
-    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
-
 // A child's non-client area as the system paints it: the frame its styles give, then the
 // sunken client edge inside it.
 void DrawFrame(Surface& into, const Layer& layer) {
@@ -68,18 +51,18 @@ void DrawFrame(Surface& into, const Layer& layer) {
     const int edge = (layer.exStyle & WS_EX_CLIENTEDGE) ? NONCLIENT_CLIENTEDGE_WIDTH : 0;
     const int frame = insets.left - edge;
     if (frame == NONCLIENT_BORDER_WIDTH) {
-        Outline(into, r, layer.clip, GetSysColor(COLOR_WINDOWFRAME),
-                GetSysColor(COLOR_WINDOWFRAME));
+        DrawOutline(into, r, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME),
+                    layer.clip);
     } else if (frame > 0) {
         FillClipped(into, r, layer.clip, GetSysColor(COLOR_BTNFACE));
-        Outline(into, r, layer.clip, GetSysColor(COLOR_BTNHIGHLIGHT),
-                GetSysColor(COLOR_WINDOWFRAME));
+        DrawOutline(into, r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_WINDOWFRAME),
+                    layer.clip);
     }
     r = Inset(r, frame);
     if (edge == 0) return;
-    Outline(into, r, layer.clip, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-    Outline(into, Inset(r, 1), layer.clip, GetSysColor(COLOR_WINDOWFRAME),
-            GetSysColor(COLOR_BTNFACE));
+    DrawOutline(into, r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT), layer.clip);
+    DrawOutline(into, Inset(r, 1), GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNFACE),
+                layer.clip);
 }
 
 void CopyClient(Surface& into, const Layer& layer) {
