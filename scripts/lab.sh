@@ -2,7 +2,7 @@
 # The lab: boots Debian's stock kernel in QEMU with this machine's root filesystem as the
 # guest's root and runs the lab tests there, against real kernel drivers (vivid, snd-aloop, the
 # 8250 UART), beside the libraries users pick instead. Returns the tests' status.
-#   scripts/lab.sh                   every scenario: camera serial
+#   scripts/lab.sh                   every scenario: camera serial sound
 #   scripts/lab.sh camera            one scenario (or several, in the order given)
 #   scripts/lab.sh --shell           the guest's shell on this terminal, for looking around
 # TESSAK_LAB_BUILD names the build tree whose programs the guest runs (default build/, built
@@ -24,11 +24,11 @@ shell=0
 for arg in "$@"; do
   case "$arg" in
     --shell) shell=1 ;;
-    camera | serial) scenarios+=("$arg") ;;
-    *) echo "lab.sh: unknown scenario '$arg' (camera, serial, --shell)" >&2; exit 2 ;;
+    camera | serial | sound) scenarios+=("$arg") ;;
+    *) echo "lab.sh: unknown scenario '$arg' (camera, serial, sound, --shell)" >&2; exit 2 ;;
   esac
 done
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(camera serial)
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(camera serial sound)
 
 scripts/setup.sh qemu-system-x86 busybox-static kmod cpio v4l-utils alsa-utils \
   portaudio19-dev libopencv-videoio-dev libserialport-dev
@@ -111,6 +111,9 @@ boot() {
   rm -f "$uart"
   /usr/bin/python3 tests/lab/uart_host.py "$uart" &
   local host=$!
+  # QEMU connects at once; it waits for nobody, so the host side listens first.
+  local tries=0
+  until [ -S "$uart" ] || [ $tries -ge 100 ]; do sleep 0.1; tries=$((tries + 1)); done
   # QEMU connects to the host side and reconnects when it hangs up.
   local smp=$(($(nproc) < 4 ? $(nproc) : 4))
   timeout 1500 qemu-system-x86_64 -accel "$(accelerator)" -cpu max -smp "$smp" -m 2048 \

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tessak/platform/windows.h"
+
 namespace lab {
 
 bool InLabGuest() {
@@ -28,6 +30,18 @@ bool LoadModule(const std::string& module, const std::string& options) {
 
 bool RemoveModule(const std::string& module) {
     return Run("modprobe -r " + module) == 0;
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
 }
 
 void GuestEnvironment::SetUp() {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace lab {
@@ -18,6 +20,12 @@ int Run(const std::string& command);
 bool LoadModule(const std::string& module, const std::string& options = "");
 // Unloads a module and what it used; false when it stays loaded.
 bool RemoveModule(const std::string& module);
+
+// Serves the calling thread's messages until `done` holds, looking at `done` at least every
+// 10 ms, since what it waits for (a program ending, a box shown) may come without a message;
+// false when the deadline passes first.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // Installed by each lab program's main: fails the whole run outside the guest.
 class GuestEnvironment : public testing::Environment {

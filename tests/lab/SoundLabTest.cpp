@@ -1,0 +1,270 @@
+// SoundStream on snd-aloop, the kernel's ALSA loopback card: what one end of a loopback device
+// plays arrives at the other end's capture. aplay plays a pattern that the library records, and
+// the library plays one that arecord records, each sample for sample at every common rate; the
+// card going away while recording or playing gives a text and no hang.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LabGuest.h"
+#include "ListenerWindow.h"
+#include "tessak/SoundStream.h"
+#include "tessak/platform/presenter.h"
+
+extern char** environ;
+
+using lab::PumpUntil;
+using soundtest::Listener;
+using tessak::platform::MessageBoxRequest;
+using tessak::platform::ScopedRecordingPresenter;
+
+namespace {
+
+// The loopback card's two devices, one subdevice each: what device 0 plays, device 1 captures,
+// and the other way round.
+constexpr const char* kCaptureEnd = "Loopback, Loopback PCM (hw:0,0,0)";
+constexpr const char* kPlaybackEnd = "Loopback, Loopback PCM (hw:0,1,0)";
+constexpr std::chrono::seconds kPatience{60};
+
+// Half a second of 16-bit samples that never repeat a run and never start with silence.
+std::vector<std::int16_t> Pattern(int rate) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(rate / 2));
+    std::uint32_t state = static_cast<std::uint32_t>(rate);
+    for (auto& sample : samples) {
+        state = state * 1103515245u + 12345u;
+        sample = static_cast<std::int16_t>(state >> 16);
+        if (sample == 0) sample = 1;
+    }
+    return samples;
+}
+
+// The samples, then a quarter of a second of silence: what a player cuts off as it ends is then
+// only silence.
+std::vector<std::int16_t> WithSilenceAfter(std::vector<std::int16_t> samples, int rate) {
+    samples.resize(samples.size() + static_cast<std::size_t>(rate / 4), 0);
+    return samples;
+}
+
+// The samples from the first that is not silence; empty when all are.
+std::vector<std::int16_t> FromFirstSound(const std::vector<std::int16_t>& samples) {
+    auto first = samples.begin();
+    while (first != samples.end() && *first == 0)
+        ++first;
+    return {first, samples.end()};
+}
+
+// Where `got` does not begin with `want`: empty when it does.
+std::string Mismatch(const std::vector<std::int16_t>& got, const std::vector<std::int16_t>& want) {
+    if (got.size() < want.size())
+        return std::to_string(got.size()) + " samples of " + std::to_string(want.size());
+    const auto at = std::mismatch(want.begin(), want.end(), got.begin());
+    if (at.first == want.end()) return "";
+    const auto i = at.first - want.begin();
+    std::string text = "sample " + std::to_string(i) + " of " + std::to_string(want.size()) +
+                       " is " + std::to_string(*at.second) + " where " + std::to_string(*at.first) +
+                       " was played; the pattern comes again ";
+    const auto again = std::search(got.begin() + i, got.end(), at.first, at.first + 8);
+    return text + (again == got.end() ? "nowhere"
+                                      : std::to_string(again - got.begin() - i) + " samples on");
+}
+
+void WriteRaw(const std::string& path, const std::vector<std::int16_t>& samples) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(samples.data()),
+               static_cast<std::streamsize>(samples.size() * 2));
+}
+
+std::vector<std::int16_t> ReadRaw(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// A program run beside the test's message loop; Ended() tells when it has exited.
+class Program {
+public:
+    explicit Program(const std::string& command) {
+        const std::string exec = "exec " + command;
+        const char* argv[] = {"/bin/sh", "-c", exec.c_str(), nullptr};
+        if (posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ))
+            pid_ = -1;
+    }
+    ~Program() {
+        if (pid_ > 0 && !Ended()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool Ended() {
+        if (pid_ <= 0 || status_ >= 0) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        return true;
+    }
+    int Status() const { return status_; }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+// Whether a loopback substream is running, as the card's own status file says.
+bool Running(const char* pcm) {
+    std::ifstream status(std::string("/proc/asound/Loopback/") + pcm + "/sub0/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line == "state: RUNNING") return true;
+    return false;
+}
+
+class SoundLab : public testing::TestWithParam<int> {
+protected:
+    static void SetUpTestSuite() {
+        if (lab::InLabGuest()) lab::LoadModule("snd-aloop", "pcm_substreams=1");
+    }
+    SoundLab() {
+        setenv("TESSAK_INPUT_DEVICE", kCaptureEnd, 1);
+        setenv("TESSAK_OUTPUT_DEVICE", kPlaybackEnd, 1);
+        listener.onData = [this](const float* samples, LPARAM count) {
+            for (LPARAM i = 0; i < count; ++i)
+                captured.push_back(static_cast<std::int16_t>(samples[i] * 32768.0f));
+        };
+    }
+    std::string Texts() const {
+        std::string all;
+        for (const std::string& text : listener.Texts())
+            all += text + "\n";
+        return all;
+    }
+
+    Listener listener;
+    SoundStream stream;
+    std::vector<std::int16_t> captured;
+};
+
+class Rates : public SoundLab {};
+
+TEST_P(Rates, WhatAplayPlaysIsRecordedSampleForSample) {
+    const int rate = GetParam();
+    const std::vector<std::int16_t> pattern = Pattern(rate);
+    const std::string file = "/tmp/pattern-" + std::to_string(rate) + ".raw";
+    WriteRaw(file, WithSilenceAfter(pattern, rate));
+    stream.StreamTo(listener.Window(), Listener::kText, Listener::kData, rate / 50);
+    ASSERT_TRUE(stream.SetSampleRate(rate));
+    stream.Start();
+    ASSERT_TRUE(PumpUntil([&] { return !captured.empty(); }, kPatience)) << Texts();
+    Program aplay("aplay -q --buffer-time=2000000 -D hw:Loopback,1,0 -t raw -f S16_LE -c 1 -r " +
+                  std::to_string(rate) + " " + file);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return aplay.Ended() && FromFirstSound(captured).size() >= pattern.size(); },
+        kPatience))
+        << Texts();
+    stream.Stop();
+    EXPECT_EQ(aplay.Status(), 0);
+    EXPECT_EQ(Mismatch(FromFirstSound(captured), pattern), "") << "at " << rate << " Hz";
+    EXPECT_EQ(stream.LostSamples(), 0u);
+}
+
+TEST_P(Rates, WhatTheLibraryPlaysArecordRecordsSampleForSample) {
+    const int rate = GetParam();
+    const std::vector<std::int16_t> pattern = Pattern(rate);
+    const std::string file = "/tmp/recorded-" + std::to_string(rate) + ".raw";
+    stream.StreamTo(listener.Window(), Listener::kText, Listener::kData, rate / 50);
+    // A second more than the pattern, so arecord ends by itself once it is all in.
+    Program arecord(
+        "arecord -q --buffer-time=2000000 -D hw:Loopback,0,0 -t raw -f S16_LE -c 1 -r " +
+        std::to_string(rate) + " -s " + std::to_string(pattern.size() + rate) + " " + file);
+    ASSERT_TRUE(PumpUntil([&] { return Running("pcm0c") || arecord.Ended(); }, kPatience));
+    ASSERT_FALSE(arecord.Ended()) << "arecord ended with " << arecord.Status();
+    const std::vector<std::int16_t> played = WithSilenceAfter(pattern, rate);
+    std::vector<float> samples(played.begin(), played.end());
+    for (float& s : samples)
+        s /= 32768.0f;
+    stream.Play(samples.data(), static_cast<int>(samples.size()), rate);
+    ASSERT_TRUE(PumpUntil([&] { return arecord.Ended(); }, kPatience)) << Texts();
+    stream.CloseOutDevice();
+    EXPECT_EQ(arecord.Status(), 0);
+    EXPECT_EQ(Mismatch(FromFirstSound(ReadRaw(file)), pattern), "") << "at " << rate << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, Rates, testing::Values(8000, 11025, 16000, 22050, 44100, 48000),
+                         [](const auto& info) { return std::to_string(info.param) + "Hz"; });
+
+// Unbinding the card's driver is the card going away with its devices open (rmmod refuses while
+// they are). The unbinding itself waits until the last user has closed the card, so it runs
+// beside the test; the card comes back for the cases after this one.
+class CardGoingAway : public SoundLab {
+protected:
+    ~CardGoingAway() override {
+        lab::Run("echo snd_aloop.0 >/sys/bus/platform/drivers/snd_aloop/bind");
+    }
+    static std::unique_ptr<Program> Unbind() {
+        return std::make_unique<Program>(
+            "echo snd_aloop.0 >/sys/bus/platform/drivers/snd_aloop/unbind");
+    }
+    // Whether a message box or a listener's text has said anything since `texts` texts.
+    bool Told(std::size_t texts) const {
+        return listener.Texts().size() > texts || !boxes->Shown().empty();
+    }
+    // The stream lets go of the card when told to, and the unbinding then ends.
+    void LetGo(Program& unbind, const std::function<void()>& letGo) {
+        letGo();
+        ASSERT_TRUE(PumpUntil([&] { return unbind.Ended(); }, kPatience)) << "the card is let go";
+        EXPECT_EQ(unbind.Status(), 0);
+        for (const MessageBoxRequest& box : boxes->Shown())
+            std::fprintf(stderr, "message box: %s\n", box.text.c_str());
+        std::fprintf(stderr, "the listener was told:\n%s", Texts().c_str());
+    }
+
+    ScopedRecordingPresenter boxes;
+};
+
+TEST_F(CardGoingAway, WhileRecordingGivesATextAndNoHang) {
+    stream.StreamTo(listener.Window(), Listener::kText, Listener::kData, 160);
+    stream.Start();
+    ASSERT_TRUE(PumpUntil([&] { return captured.size() >= 800; }, kPatience)) << Texts();
+    const std::size_t texts = listener.Texts().size();
+    const auto unbind = Unbind();
+    const bool told = PumpUntil([&] { return Told(texts); }, kPatience);
+    LetGo(*unbind, [&] { stream.Stop(); });
+    EXPECT_TRUE(told) << "a text about the card; the listener had: " << Texts();
+}
+
+// A block being played ends without a word when its card goes away (the device hands it back as
+// done); the next Play says that the device is gone.
+TEST_F(CardGoingAway, WhilePlayingEndsWithoutAHangAndTheNextPlaySaysSo) {
+    stream.StreamTo(listener.Window(), Listener::kText, Listener::kData, 160);
+    std::vector<float> tone(8000 * 20, 0.25f);
+    stream.Play(tone.data(), static_cast<int>(tone.size()), 8000);
+    ASSERT_TRUE(PumpUntil([] { return Running("pcm1p"); }, kPatience)) << Texts();
+    const std::size_t texts = listener.Texts().size();
+    const auto unbind = Unbind();
+    LetGo(*unbind, [&] { stream.CloseOutDevice(); });
+    stream.Play(tone.data(), 800, 8000);
+    EXPECT_TRUE(PumpUntil([&] { return Told(texts); }, kPatience))
+        << "a text about the card; the listener had: " << Texts();
+    for (const MessageBoxRequest& box : boxes->Shown())
+        std::fprintf(stderr, "message box at the next Play: %s\n", box.text.c_str());
+}
+
+} // namespace
