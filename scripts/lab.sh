@@ -2,7 +2,7 @@
 # The lab: boots Debian's stock kernel in QEMU with this machine's root filesystem as the
 # guest's root and runs the lab tests there, against real kernel drivers (vivid, snd-aloop, the
 # 8250 UART), beside the libraries users pick instead. Returns the tests' status.
-#   scripts/lab.sh                   every scenario: camera serial sound
+#   scripts/lab.sh                   every scenario: camera serial sound peers
 #   scripts/lab.sh camera            one scenario (or several, in the order given)
 #   scripts/lab.sh --shell           the guest's shell on this terminal, for looking around
 # TESSAK_LAB_BUILD names the build tree whose programs the guest runs (default build/, built
@@ -24,11 +24,11 @@ shell=0
 for arg in "$@"; do
   case "$arg" in
     --shell) shell=1 ;;
-    camera | serial | sound) scenarios+=("$arg") ;;
-    *) echo "lab.sh: unknown scenario '$arg' (camera, serial, sound, --shell)" >&2; exit 2 ;;
+    camera | serial | sound | peers) scenarios+=("$arg") ;;
+    *) echo "lab.sh: unknown scenario '$arg' (camera, serial, sound, peers, --shell)" >&2; exit 2 ;;
   esac
 done
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(camera serial sound)
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(camera serial sound peers)
 
 scripts/setup.sh qemu-system-x86 busybox-static kmod cpio v4l-utils alsa-utils \
   portaudio19-dev libopencv-videoio-dev libserialport-dev
@@ -98,11 +98,13 @@ write_run_script() {
   } >"$lab/share/run.sh"
 }
 
+# Configured again each time, so that a build made before the peers' libraries were installed
+# finds them now.
 ensure_built() {
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -DTESSAK_BUILD_TESTS=ON -DTESSAK_BUILD_EXAMPLES=ON -DTESSAK_WERROR=ON \
-      >/dev/null
-  fi
+  local options=()
+  [ -f "$build/CMakeCache.txt" ] ||
+    options=(-DTESSAK_BUILD_TESTS=ON -DTESSAK_BUILD_EXAMPLES=ON -DTESSAK_WERROR=ON)
+  cmake -S . -B "$build" "${options[@]}" >/dev/null
   cmake --build "$build" -j"${TESSAK_JOBS:-$(nproc)}" --target tessak-lab
 }
 

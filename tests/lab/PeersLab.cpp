@@ -1,0 +1,378 @@
+// The library beside what users pick instead, on the same drivers in the same guest: PortAudio
+// capturing from snd-aloop in 160-sample blocks, OpenCV's VideoCapture (V4L2) on vivid at
+// 640 x 480, libserialport on the 8250 UART. For each, the CPU time the process spends per second
+// of capture and the delay from the driver's timestamp to the start of the client's handler;
+// TCG stretches absolute times, so the table's point is the ratio, ours over theirs.
+#include <portaudio.h>
+
+#include <fcntl.h>
+#include <libserialport.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <opencv2/videoio.hpp>
+#include <string>
+#include <vector>
+
+#include "CameraTap.h"
+#include "LabGuest.h"
+#include "tessak/SerialPort.h"
+#include "tessak/SoundStream.h"
+#include "tessak/VideoStream.h"
+
+namespace {
+
+constexpr int kRate = 16000;
+constexpr int kBlock = 160;
+constexpr double kSeconds = 5.0;
+
+double Now(clockid_t clock = CLOCK_MONOTONIC) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double ProcessCpu() {
+    return Now(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+struct Figures {
+    double cpuPerSecond = 0; // CPU seconds per second of capture
+    double medianDelay = 0;  // seconds from the driver's timestamp to the handler
+    std::size_t samples = 0; // delays measured
+};
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Where the capture substream's clock stands: the hardware pointer (frames captured) at the
+// driver's timestamp, read from the card's own status file; the timestamp is taken on whichever
+// clock it is closer to.
+struct SampleClock {
+    double stamp = 0;
+    double frames = 0;
+    bool valid = false;
+    // When frame `n` (counted from the start) was captured, on CLOCK_MONOTONIC.
+    double TimeOf(double n, int rate) const { return stamp - (frames - n) / rate; }
+};
+
+SampleClock ReadSampleClock() {
+    std::ifstream status("/proc/asound/Loopback/pcm0c/sub0/status");
+    SampleClock clock;
+    std::string key;
+    const double monotonic = Now(), realtime = Now(CLOCK_REALTIME);
+    for (std::string line; std::getline(status, line);) {
+        double value = 0;
+        if (std::sscanf(line.c_str(), "tstamp : %lf", &value) == 1) clock.stamp = value;
+        if (std::sscanf(line.c_str(), "hw_ptr : %lf", &value) == 1) {
+            clock.frames = value;
+            clock.valid = true;
+        }
+    }
+    if (std::abs(clock.stamp - realtime) < std::abs(clock.stamp - monotonic))
+        clock.stamp -= realtime - monotonic;
+    return clock;
+}
+
+// Handler times and the frames delivered by then, turned into delays once the clock is read.
+struct BlockLog {
+    std::vector<double> times;
+    std::vector<double> frames;
+    void Reserve() {
+        times.reserve(200000);
+        frames.reserve(200000);
+    }
+    void Add(double time, double delivered) {
+        if (times.size() == times.capacity()) return;
+        times.push_back(time);
+        frames.push_back(delivered);
+    }
+    std::vector<double> Delays(const SampleClock& clock, int rate) const {
+        std::vector<double> delays;
+        for (std::size_t i = 0; i < times.size(); ++i)
+            delays.push_back(times[i] - clock.TimeOf(frames[i], rate));
+        return delays;
+    }
+};
+
+// ---- sound ----
+
+LRESULT CALLBACK SoundListener(HWND, UINT, WPARAM, LPARAM);
+BlockLog* soundLog = nullptr;
+double soundDelivered = 0;
+constexpr UINT kText = WM_USER + 1, kData = WM_USER + 2;
+
+LRESULT CALLBACK SoundListener(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kData) {
+        const double now = Now();
+        soundDelivered += static_cast<double>(lParam);
+        soundLog->Add(now, soundDelivered);
+        return 0;
+    }
+    if (message == kText) return 0;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND MakeWindow(const char* className, WNDPROC procedure) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.lpszClassName = className;
+    RegisterClassA(&windowClass);
+    return CreateWindowExA(0, className, "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+Figures OursSound() {
+    setenv("TESSAK_INPUT_DEVICE", "Loopback, Loopback PCM (hw:0,0,0)", 1);
+    BlockLog log;
+    log.Reserve();
+    soundLog = &log;
+    const HWND window = MakeWindow("peers sound listener", SoundListener);
+    SoundStream stream;
+    stream.StreamTo(window, kText, kData, kBlock);
+    stream.SetSampleRate(kRate);
+    stream.Start();
+    lab::PumpUntil([] { return soundDelivered >= kRate; }, std::chrono::seconds(30));
+    const double cpu0 = ProcessCpu(), wall0 = Now();
+    const std::size_t first = log.times.size();
+    lab::PumpUntil([&] { return Now() - wall0 >= kSeconds; }, std::chrono::seconds(60));
+    const SampleClock clock = ReadSampleClock();
+    const double cpu = ProcessCpu() - cpu0, wall = Now() - wall0;
+    stream.Stop();
+    std::vector<double> delays = log.Delays(clock, kRate);
+    delays.erase(delays.begin(), delays.begin() + static_cast<long>(first));
+    DestroyWindow(window);
+    return {cpu / wall, Median(delays), delays.size()};
+}
+
+struct PortAudioRun {
+    BlockLog log;
+    std::atomic<double> delivered{0};
+};
+
+int PortAudioCallback(const void*, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                      PaStreamCallbackFlags, void* data) {
+    const double now = Now();
+    auto* run = static_cast<PortAudioRun*>(data);
+    const double delivered = run->delivered + static_cast<double>(frames);
+    run->delivered = delivered;
+    run->log.Add(now, delivered);
+    return paContinue;
+}
+
+PaDeviceIndex LoopbackCaptureDevice() {
+    for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        if (info->maxInputChannels > 0 &&
+            std::string(info->name).find("(hw:0,0)") != std::string::npos)
+            return i;
+    }
+    return paNoDevice;
+}
+
+Figures TheirSound() {
+    if (Pa_Initialize() != paNoError) return {};
+    PortAudioRun run;
+    run.log.Reserve();
+    PaStreamParameters input{};
+    input.device = LoopbackCaptureDevice();
+    if (input.device == paNoDevice) {
+        std::fprintf(stderr, "PortAudio finds no loopback capture device\n");
+        Pa_Terminate();
+        return {};
+    }
+    input.channelCount = 1;
+    input.sampleFormat = paInt16;
+    input.suggestedLatency = Pa_GetDeviceInfo(input.device)->defaultLowInputLatency;
+    PaStream* stream = nullptr;
+    if (Pa_OpenStream(&stream, &input, nullptr, kRate, kBlock, paNoFlag, PortAudioCallback, &run) !=
+        paNoError) {
+        Pa_Terminate();
+        return {};
+    }
+    Pa_StartStream(stream);
+    lab::PumpUntil([&] { return run.delivered >= kRate; }, std::chrono::seconds(30));
+    const double cpu0 = ProcessCpu(), wall0 = Now();
+    const std::size_t first = run.log.times.size();
+    lab::PumpUntil([&] { return Now() - wall0 >= kSeconds; }, std::chrono::seconds(60));
+    const SampleClock clock = ReadSampleClock();
+    const double cpu = ProcessCpu() - cpu0, wall = Now() - wall0;
+    Pa_StopStream(stream);
+    Pa_CloseStream(stream);
+    Pa_Terminate();
+    std::vector<double> delays = run.log.Delays(clock, kRate);
+    delays.erase(delays.begin(), delays.begin() + static_cast<long>(first));
+    return {cpu / wall, Median(delays), delays.size()};
+}
+
+// ---- camera ----
+
+struct VideoRun {
+    lab::CameraTap* tap;
+    std::vector<double> delays;
+    int frames = 0;
+};
+VideoRun* videoRun = nullptr;
+
+double Seconds(const timeval& t) {
+    return t.tv_sec + t.tv_usec / 1e6;
+}
+
+LRESULT CALLBACK VideoClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP + 3 && wParam == 1) {
+        const double now = Now();
+        if (const auto raw = videoRun->tap->Last())
+            videoRun->delays.push_back(now - Seconds(raw->timestamp));
+        ++videoRun->frames;
+        return 0;
+    }
+    if (message == WM_APP + 3) return 0;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+Figures OursCamera() {
+    lab::CameraTap tap;
+    VideoRun run{&tap, {}, 0};
+    videoRun = &run;
+    const HWND window = MakeWindow("peers video client", VideoClient);
+    VideoStream video;
+    video.Setup(window, WM_APP + 3, 0);
+    BITMAPINFOHEADER wanted{};
+    wanted.biSize = sizeof wanted;
+    wanted.biWidth = 640;
+    wanted.biHeight = 480;
+    wanted.biBitCount = 24;
+    wanted.biCompression = BI_RGB;
+    capSetVideoFormat(video.CaptureWindow(), &wanted, sizeof wanted);
+    video.Setup(window, WM_APP + 3, 0);
+    video.Start();
+    lab::PumpUntil([&] { return run.frames >= 3; }, std::chrono::seconds(30));
+    run.delays.clear();
+    const double cpu0 = ProcessCpu(), wall0 = Now();
+    lab::PumpUntil([&] { return Now() - wall0 >= kSeconds; }, std::chrono::seconds(60));
+    const double cpu = ProcessCpu() - cpu0, wall = Now() - wall0;
+    video.Shutdown();
+    return {cpu / wall, Median(run.delays), run.delays.size()};
+}
+
+Figures TheirCamera() {
+    cv::VideoCapture capture(0, cv::CAP_V4L2);
+    if (!capture.isOpened()) return {};
+    capture.set(cv::CAP_PROP_FRAME_WIDTH, 640);
+    capture.set(cv::CAP_PROP_FRAME_HEIGHT, 480);
+    capture.set(cv::CAP_PROP_FPS, 5);
+    cv::Mat frame;
+    for (int i = 0; i < 3; ++i)
+        capture.read(frame);
+    std::vector<double> delays;
+    const double cpu0 = ProcessCpu(), wall0 = Now();
+    while (Now() - wall0 < kSeconds && capture.read(frame)) {
+        const double now = Now();
+        delays.push_back(now - capture.get(cv::CAP_PROP_POS_MSEC) / 1000.0);
+    }
+    const double cpu = ProcessCpu() - cpu0, wall = Now() - wall0;
+    return {cpu / wall, Median(delays), delays.size()};
+}
+
+// ---- serial ----
+
+constexpr std::size_t kSerialBytes = 256 * 1024;
+
+void Tell(const std::string& command) {
+    const int fd = open("/dev/ttyS1", O_WRONLY | O_NOCTTY);
+    const std::string line = command + "\n";
+    (void)!write(fd, line.data(), line.size());
+    tcdrain(fd);
+    close(fd);
+}
+
+std::size_t serialReceived = 0;
+LRESULT CALLBACK SerialClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 7) {
+        serialReceived += static_cast<std::size_t>(lParam);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+Figures OursSerial() {
+    const HWND window = MakeWindow("peers serial client", SerialClient);
+    SerialPort port;
+    port.Open("/dev/ttyS1", 115200, window, WM_USER + 7, 4096);
+    const double cpu0 = ProcessCpu(), wall0 = Now();
+    Tell("SEND " + std::to_string(kSerialBytes) + " 3");
+    lab::PumpUntil([] { return serialReceived >= kSerialBytes; }, std::chrono::seconds(120));
+    const double cpu = ProcessCpu() - cpu0, wall = Now() - wall0;
+    port.Close();
+    return {cpu / wall, 0, serialReceived};
+}
+
+Figures TheirSerial() {
+    sp_port* port = nullptr;
+    if (sp_get_port_by_name("/dev/ttyS1", &port) != SP_OK ||
+        sp_open(port, SP_MODE_READ_WRITE) != SP_OK)
+        return {};
+    sp_set_baudrate(port, 115200);
+    sp_set_bits(port, 8);
+    sp_set_parity(port, SP_PARITY_NONE);
+    sp_set_stopbits(port, 1);
+    sp_set_flowcontrol(port, SP_FLOWCONTROL_RTSCTS);
+    std::vector<char> buffer(4096);
+    std::size_t received = 0;
+    const double cpu0 = ProcessCpu(), wall0 = Now();
+    Tell("SEND " + std::to_string(kSerialBytes) + " 4");
+    while (received < kSerialBytes && Now() - wall0 < 120) {
+        const int n = sp_blocking_read_next(port, buffer.data(), buffer.size(), 1000);
+        if (n > 0) received += static_cast<std::size_t>(n);
+    }
+    const double cpu = ProcessCpu() - cpu0, wall = Now() - wall0;
+    sp_close(port);
+    sp_free_port(port);
+    return {cpu / wall, 0, received};
+}
+
+void Row(const char* what, const char* peer, const Figures& ours, const Figures& theirs,
+         bool delays) {
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("| %s | %s | %.4f | %.4f | %.2f |", what, peer, ours.cpuPerSecond,
+                theirs.cpuPerSecond, ratio(ours.cpuPerSecond, theirs.cpuPerSecond));
+    if (delays)
+        std::printf(" %.2f | %.2f | %.2f | %zu / %zu |\n", ours.medianDelay * 1000,
+                    theirs.medianDelay * 1000, ratio(ours.medianDelay, theirs.medianDelay),
+                    ours.samples, theirs.samples);
+    else
+        std::printf(" n/a | n/a | n/a | %zu / %zu bytes |\n", ours.samples, theirs.samples);
+}
+
+} // namespace
+
+int main() {
+    if (!lab::InLabGuest()) {
+        std::fprintf(stderr, "lab_peers needs the lab guest: run scripts/lab.sh peers\n");
+        return 1;
+    }
+    lab::Run("modprobe snd-aloop pcm_substreams=1; modprobe vivid");
+    const Figures oursSound = OursSound(), theirSound = TheirSound();
+    const Figures oursCamera = OursCamera(), theirCamera = TheirCamera();
+    const Figures oursSerial = OursSerial(), theirSerial = TheirSerial();
+    std::printf("| capture | peer | CPU s/s ours | CPU s/s theirs | CPU ours/theirs | delay ms "
+                "ours | delay ms theirs | delay ours/theirs | measured (ours / theirs) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    Row("snd-aloop, 16000 Hz, 160-sample blocks", "PortAudio", oursSound, theirSound, true);
+    Row("vivid, 640 x 480, 5 frames per second", "OpenCV VideoCapture (V4L2)", oursCamera,
+        theirCamera, true);
+    Row("8250 UART, 115200 baud, 256 KiB", "libserialport", oursSerial, theirSerial, false);
+    const bool measured = oursSound.samples && theirSound.samples && oursCamera.samples &&
+                          theirCamera.samples && oursSerial.samples >= kSerialBytes &&
+                          theirSerial.samples >= kSerialBytes;
+    if (!measured) std::fprintf(stderr, "lab_peers: a capture gave nothing to measure\n");
+    return measured ? 0 : 1;
+}
