@@ -54,53 +54,13 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Where the capture substream's clock stands: the hardware pointer (frames captured) at the
-// driver's timestamp, read from the card's own status file; the timestamp is taken on whichever
-// clock it is closer to.
-struct SampleClock {
-    double stamp = 0;
-    double frames = 0;
-    bool valid = false;
-    // When frame `n` (counted from the start) was captured, on CLOCK_MONOTONIC.
-    double TimeOf(double n, int rate) const { return stamp - (frames - n) / rate; }
-};
-
-SampleClock ReadSampleClock() {
-    std::ifstream status("/proc/asound/Loopback/pcm0c/sub0/status");
-    SampleClock clock;
-    std::string key;
-    const double monotonic = Now(), realtime = Now(CLOCK_REALTIME);
-    for (std::string line; std::getline(status, line);) {
-        double value = 0;
-        if (std::sscanf(line.c_str(), "tstamp : %lf", &value) == 1) clock.stamp = value;
-        if (std::sscanf(line.c_str(), "hw_ptr : %lf", &value) == 1) {
-            clock.frames = value;
-            clock.valid = true;
-        }
-    }
-    if (std::abs(clock.stamp - realtime) < std::abs(clock.stamp - monotonic))
-        clock.stamp -= realtime - monotonic;
-    return clock;
-}
-
-// Handler times and the frames delivered by then, turned into delays once the clock is read.
+// Counts what a capture handler is given, from any thread.
 struct BlockLog {
-    std::vector<double> times;
-    std::vector<double> frames;
-    void Reserve() {
-        times.reserve(200000);
-        frames.reserve(200000);
-    }
-    void Add(double time, double delivered) {
-        if (times.size() == times.capacity()) return;
-        times.push_back(time);
-        frames.push_back(delivered);
-    }
-    std::vector<double> Delays(const SampleClock& clock, int rate) const {
-        std::vector<double> delays;
-        for (std::size_t i = 0; i < times.size(); ++i)
-            delays.push_back(times[i] - clock.TimeOf(frames[i], rate));
-        return delays;
+    std::atomic<double> delivered{0};
+    std::atomic<std::size_t> handlers{0};
+    void Add(double frames) {
+        delivered = delivered + frames;
+        ++handlers;
     }
 };
 
@@ -108,14 +68,11 @@ struct BlockLog {
 
 LRESULT CALLBACK SoundListener(HWND, UINT, WPARAM, LPARAM);
 BlockLog* soundLog = nullptr;
-double soundDelivered = 0;
 constexpr UINT kText = WM_USER + 1, kData = WM_USER + 2;
 
 LRESULT CALLBACK SoundListener(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kData) {
-        const double now = Now();
-        soundDelivered += static_cast<double>(lParam);
-        soundLog->Add(now, soundDelivered);
+        soundLog->Add(static_cast<double>(lParam));
         return 0;
     }
     if (message == kText) return 0;
@@ -130,41 +87,36 @@ HWND MakeWindow(const char* className, WNDPROC procedure) {
     return CreateWindowExA(0, className, "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
+// The CPU time per second of a running capture, after its first second; `stop` ends it.
+Figures Measure(BlockLog& log, const char* who, const std::function<void()>& stop) {
+    lab::PumpUntil([&] { return log.delivered >= kRate; }, std::chrono::seconds(30));
+    const double cpu0 = ProcessCpu(), wall0 = Now(), delivered0 = log.delivered;
+    const std::size_t handlers0 = log.handlers;
+    lab::PumpUntil([&] { return Now() - wall0 >= kSeconds; }, std::chrono::seconds(60));
+    const double cpu = ProcessCpu() - cpu0, wall = Now() - wall0;
+    const double delivered = log.delivered - delivered0;
+    const std::size_t handlers = log.handlers - handlers0;
+    stop();
+    std::fprintf(stderr, "%s: %.0f samples a second in %zu blocks over %.1f s\n", who,
+                 delivered / wall, handlers, wall);
+    return {cpu / wall, 0, handlers};
+}
+
 Figures OursSound() {
     setenv("TESSAK_INPUT_DEVICE", "Loopback, Loopback PCM (hw:0,0,0)", 1);
     BlockLog log;
-    log.Reserve();
     soundLog = &log;
     const HWND window = MakeWindow("peers sound listener", SoundListener);
     SoundStream stream;
     stream.StreamTo(window, kText, kData, kBlock);
     stream.SetSampleRate(kRate);
     stream.Start();
-    lab::PumpUntil([] { return soundDelivered >= kRate; }, std::chrono::seconds(30));
-    const double cpu0 = ProcessCpu(), wall0 = Now();
-    const std::size_t first = log.times.size();
-    lab::PumpUntil([&] { return Now() - wall0 >= kSeconds; }, std::chrono::seconds(60));
-    const SampleClock clock = ReadSampleClock();
-    const double cpu = ProcessCpu() - cpu0, wall = Now() - wall0;
-    stream.Stop();
-    std::vector<double> delays = log.Delays(clock, kRate);
-    delays.erase(delays.begin(), delays.begin() + static_cast<long>(first));
-    DestroyWindow(window);
-    return {cpu / wall, Median(delays), delays.size()};
+    return Measure(log, "ours", [&] { stream.Stop(); });
 }
-
-struct PortAudioRun {
-    BlockLog log;
-    std::atomic<double> delivered{0};
-};
 
 int PortAudioCallback(const void*, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
                       PaStreamCallbackFlags, void* data) {
-    const double now = Now();
-    auto* run = static_cast<PortAudioRun*>(data);
-    const double delivered = run->delivered + static_cast<double>(frames);
-    run->delivered = delivered;
-    run->log.Add(now, delivered);
+    static_cast<BlockLog*>(data)->Add(static_cast<double>(frames));
     return paContinue;
 }
 
@@ -180,8 +132,7 @@ PaDeviceIndex LoopbackCaptureDevice() {
 
 Figures TheirSound() {
     if (Pa_Initialize() != paNoError) return {};
-    PortAudioRun run;
-    run.log.Reserve();
+    BlockLog log;
     PaStreamParameters input{};
     input.device = LoopbackCaptureDevice();
     if (input.device == paNoDevice) {
@@ -191,26 +142,21 @@ Figures TheirSound() {
     }
     input.channelCount = 1;
     input.sampleFormat = paInt16;
-    input.suggestedLatency = Pa_GetDeviceInfo(input.device)->defaultLowInputLatency;
+    // As many blocks in flight as the library keeps (ten), so that neither loses samples.
+    input.suggestedLatency = 10.0 * kBlock / kRate;
     PaStream* stream = nullptr;
-    if (Pa_OpenStream(&stream, &input, nullptr, kRate, kBlock, paNoFlag, PortAudioCallback, &run) !=
+    if (Pa_OpenStream(&stream, &input, nullptr, kRate, kBlock, paNoFlag, PortAudioCallback, &log) !=
         paNoError) {
         Pa_Terminate();
         return {};
     }
     Pa_StartStream(stream);
-    lab::PumpUntil([&] { return run.delivered >= kRate; }, std::chrono::seconds(30));
-    const double cpu0 = ProcessCpu(), wall0 = Now();
-    const std::size_t first = run.log.times.size();
-    lab::PumpUntil([&] { return Now() - wall0 >= kSeconds; }, std::chrono::seconds(60));
-    const SampleClock clock = ReadSampleClock();
-    const double cpu = ProcessCpu() - cpu0, wall = Now() - wall0;
-    Pa_StopStream(stream);
-    Pa_CloseStream(stream);
+    const Figures figures = Measure(log, "PortAudio", [&] {
+        Pa_StopStream(stream);
+        Pa_CloseStream(stream);
+    });
     Pa_Terminate();
-    std::vector<double> delays = run.log.Delays(clock, kRate);
-    delays.erase(delays.begin(), delays.begin() + static_cast<long>(first));
-    return {cpu / wall, Median(delays), delays.size()};
+    return figures;
 }
 
 // ---- camera ----
@@ -339,17 +285,22 @@ Figures TheirSerial() {
     return {cpu / wall, 0, received};
 }
 
+enum class Delays { Difference, None };
+
+// Delays compare as a difference: vivid stamps a frame ahead of the moment it is done, by the
+// same for every client, so their ratio says nothing.
 void Row(const char* what, const char* peer, const Figures& ours, const Figures& theirs,
-         bool delays) {
+         Delays delays) {
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("| %s | %s | %.4f | %.4f | %.2f |", what, peer, ours.cpuPerSecond,
                 theirs.cpuPerSecond, ratio(ours.cpuPerSecond, theirs.cpuPerSecond));
-    if (delays)
-        std::printf(" %.2f | %.2f | %.2f | %zu / %zu |\n", ours.medianDelay * 1000,
-                    theirs.medianDelay * 1000, ratio(ours.medianDelay, theirs.medianDelay),
-                    ours.samples, theirs.samples);
-    else
-        std::printf(" n/a | n/a | n/a | %zu / %zu bytes |\n", ours.samples, theirs.samples);
+    if (delays == Delays::None) {
+        std::printf(" n/a | n/a | n/a | %zu / %zu |\n", ours.samples, theirs.samples);
+        return;
+    }
+    std::printf(" %.2f | %.2f |", ours.medianDelay * 1000, theirs.medianDelay * 1000);
+    std::printf(" %+.2f ms |", (ours.medianDelay - theirs.medianDelay) * 1000);
+    std::printf(" %zu / %zu |\n", ours.samples, theirs.samples);
 }
 
 } // namespace
@@ -363,13 +314,14 @@ int main() {
     const Figures oursSound = OursSound(), theirSound = TheirSound();
     const Figures oursCamera = OursCamera(), theirCamera = TheirCamera();
     const Figures oursSerial = OursSerial(), theirSerial = TheirSerial();
-    std::printf("| capture | peer | CPU s/s ours | CPU s/s theirs | CPU ours/theirs | delay ms "
-                "ours | delay ms theirs | delay ours/theirs | measured (ours / theirs) |\n");
+    std::printf(
+        "| capture | peer | CPU s/s ours | CPU s/s theirs | CPU ours/theirs | delay ms "
+        "ours | delay ms theirs | delay ours − theirs | handlers or bytes (ours / theirs) |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
-    Row("snd-aloop, 16000 Hz, 160-sample blocks", "PortAudio", oursSound, theirSound, true);
+    Row("snd-aloop, 16000 Hz, 160-sample blocks", "PortAudio", oursSound, theirSound, Delays::None);
     Row("vivid, 640 x 480, 5 frames per second", "OpenCV VideoCapture (V4L2)", oursCamera,
-        theirCamera, true);
-    Row("8250 UART, 115200 baud, 256 KiB", "libserialport", oursSerial, theirSerial, false);
+        theirCamera, Delays::Difference);
+    Row("8250 UART, 115200 baud, 256 KiB", "libserialport", oursSerial, theirSerial, Delays::None);
     const bool measured = oursSound.samples && theirSound.samples && oursCamera.samples &&
                           theirCamera.samples && oursSerial.samples >= kSerialBytes &&
                           theirSerial.samples >= kSerialBytes;
