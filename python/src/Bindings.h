@@ -12,6 +12,7 @@ void BindCamera(pybind11::module_& m);
 void BindImages(pybind11::module_& m);
 void BindSerial(pybind11::module_& m);
 void BindChart(pybind11::module_& m);
+void BindWav(pybind11::module_& m);
 
 // Ends the recording, the camera and the open ports before the interpreter goes away, so no
 // device thread outlives the objects it reports to.

@@ -14,6 +14,7 @@ PYBIND11_MODULE(_tessak, m) {
     tp::BindImages(m);
     tp::BindSerial(m);
     tp::BindChart(m);
+    tp::BindWav(m);
     m.def(
         "_shutdown",
         [] {

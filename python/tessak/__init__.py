@@ -28,13 +28,13 @@ import numpy as _np
 
 from . import _tessak
 from ._tessak import (DeviceError, dx, dxx, dxy, dy, dyy, filter, laplacian, magnitude,
-                      magnitude_squared)
+                      magnitude_squared, read_wav, write_wav)
 
 __all__ = [
     "DeviceError", "Device", "devices", "record", "play", "wait", "Stream", "Block",
     "Camera", "Frame", "cameras", "dx", "dy", "dxx", "dxy", "dyy", "laplacian", "magnitude",
     "magnitude_squared", "filter", "FILTERS", "SerialPort", "Chunk", "Line", "serial_ports",
-    "Chart", "virtual", "DeviceList", "CameraFormat",
+    "Chart", "virtual", "read_wav", "write_wav", "DeviceList", "CameraFormat",
 ]
 
 FILTERS = ("prewitt_v", "prewitt_h", "sobel_v", "sobel_h", "laplacian_3x3", "laplacian_5x5",

@@ -163,3 +163,24 @@ def test_a_closed_stream_stays_closed_and_frees_its_device(virtual_audio):
     assert not stream.active
     with tessak.Stream(rate=8000) as other:
         assert other.read(160) is not None
+
+
+def test_wav_files_hold_the_samples_as_other_tools_read_them(tmp_path):
+    import wave
+    samples = np.array([0.0, 0.5, -0.5, 1.0, -1.0, 3.0, 1 / 32768, 0.25 / 32768], np.float32)
+    tessak.write_wav(str(tmp_path / "pcm.wav"), samples, 16000)
+    with wave.open(str(tmp_path / "pcm.wav")) as w:
+        assert (w.getframerate(), w.getnchannels(), w.getsampwidth()) == (16000, 1, 2)
+        stored = np.frombuffer(w.readframes(w.getnframes()), "<i2")
+    np.testing.assert_array_equal(stored, [0, 16384, -16384, 32767, -32768, 32767, 1, 0])
+    read, rate = tessak.read_wav(str(tmp_path / "pcm.wav"))
+    assert rate == 16000 and read.dtype == np.float32
+    np.testing.assert_array_equal(read, stored / np.float32(32768))
+
+    stereo = np.random.default_rng(3).uniform(-1, 1, (100, 2)).astype(np.float32)
+    tessak.write_wav(str(tmp_path / "float.wav"), stereo, 8000, float=True)
+    read, rate = tessak.read_wav(str(tmp_path / "float.wav"))
+    assert rate == 8000
+    np.testing.assert_array_equal(read, stereo)
+    with pytest.raises(OSError, match="not.wav"):
+        tessak.read_wav(str(tmp_path / "not.wav"))
