@@ -107,6 +107,7 @@ MMRESULT OpenWave(WaveDirection direction, HANDLE* device, UINT id, LPCWAVEFORMA
     auto queue =
         std::make_shared<WaveQueue>(direction, std::move(stream), notify, std::move(*wakeup));
     *device = AddHandle(std::make_shared<WaveHandle>(queue));
+    if (!*device) return MMSYSERR_NOMEM; // the queue, and the stream with it, go here
     queue->Opened(*device);
     return MMSYSERR_NOERROR;
 }

@@ -25,6 +25,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
         // The opener's last error (ERROR_ALREADY_EXISTS, for one) is what the caller is told.
         const DWORD error = GetLastError();
         HANDLE handle = tp::AddHandle(std::move(object));
+        if (!handle) return INVALID_HANDLE_VALUE;
         SetLastError(error);
         return handle;
     });

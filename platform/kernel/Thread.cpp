@@ -51,29 +51,40 @@ void ThreadObject::MarkEnded() {
 
 using tessak::platform::ThreadObject;
 
+// The handle comes first, so that a thread once started always has one to be waited on.
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter,
                     DWORD flags, LPDWORD threadId) {
-    return tessak::platform::Guarded<HANDLE>(nullptr, [&]() -> HANDLE {
-        if (!start) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return nullptr;
-        }
-        return tessak::platform::Guarded<HANDLE>(nullptr, [&]() -> HANDLE {
-            auto object =
-                std::make_shared<ThreadObject>(start, parameter, (flags & CREATE_SUSPENDED) != 0);
+    using namespace tessak::platform;
+    if (!start) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return Guarded<HANDLE>(nullptr, [&]() -> HANDLE {
+        auto object =
+            std::make_shared<ThreadObject>(start, parameter, (flags & CREATE_SUSPENDED) != 0);
+        const HANDLE handle = AddHandle(object);
+        if (!handle) return nullptr;
+        const bool started = Guarded(false, [&] {
             std::thread([object] {
-                thread_local tessak::platform::EndSignal end;
+                thread_local EndSignal end;
                 end.object = object;
                 object->Run();
             }).detach();
-            // The id is known once the thread runs; wait briefly for it only when the caller asks.
-            if (threadId) {
-                while (object->Id() == 0)
-                    std::this_thread::yield();
-                *threadId = object->Id();
-            }
-            return tessak::platform::AddHandle(object);
+            return true;
         });
+        if (!started) {
+            const DWORD error = GetLastError();
+            RemoveHandle(handle);
+            SetLastError(error);
+            return nullptr;
+        }
+        // The id is known once the thread runs; wait briefly for it only when the caller asks.
+        if (threadId) {
+            while (object->Id() == 0)
+                std::this_thread::yield();
+            *threadId = object->Id();
+        }
+        return handle;
     });
 }
 

@@ -49,26 +49,29 @@ HMENU AddMenu(std::shared_ptr<Menu> menu) {
     return reinterpret_cast<HMENU>(AddHandle(std::move(menu)));
 }
 
+// Each item goes into the menu before its pop-up is made, so that a level given up half way
+// (bad data, or memory running out with error 8) takes the pop-ups made so far with it.
 std::shared_ptr<Menu> ReadLevel(ByteReader& in, int depth) {
     auto menu = std::make_shared<Menu>();
     for (bool last = false; !last && in.ok();) {
         const WORD flags = in.U16();
         last = (flags & kEndOfLevel) != 0;
-        MenuItem item;
+        MenuItem& item = menu->items.emplace_back();
         item.flags = flags & kItemFlags;
         if ((flags & MF_POPUP) == 0) item.id = in.U16();
         item.text = Narrow(in.Text());
         if (flags & MF_POPUP) {
-            auto popup = depth < kMaxDepth ? ReadLevel(in, depth + 1) : nullptr;
-            if (!popup) {
+            if (depth >= kMaxDepth) {
                 in.Fail();
                 break;
             }
+            auto popup = ReadLevel(in, depth + 1);
+            if (!popup) return nullptr;
             item.popup = AddMenu(std::move(popup));
+            if (!item.popup) return nullptr;
         } else if (item.flags == 0 && item.id == 0 && item.text.empty()) {
             item.flags = MF_SEPARATOR;
         }
-        menu->items.push_back(std::move(item));
     }
     if (!in.ok()) return nullptr;
     return menu;
@@ -80,7 +83,8 @@ HMENU LoadMenuFrom(const void* data, std::size_t size) {
     in.Skip(in.U16());
     auto menu = ReadLevel(in, 0);
     if (!menu) {
-        SetLastError(ERROR_INVALID_DATA);
+        // A template the reader could not follow; otherwise memory ran out, and says so.
+        if (!in.ok()) SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
     return AddMenu(std::move(menu));

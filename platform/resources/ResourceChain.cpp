@@ -90,10 +90,18 @@ HINSTANCE RegisterResourceModule(const void* res, SIZE_T size, LPCSTR fileName) 
         auto module = std::make_shared<ResourceModule>(std::move(*records),
                                                        fileName != nullptr ? fileName : "");
         auto handle = reinterpret_cast<HINSTANCE>(AddHandle(std::move(module)));
-        Chain& chain = TheChain();
-        std::lock_guard lock(chain.mutex);
-        chain.registered.push_back(handle);
-        return handle;
+        if (!handle) return nullptr;
+        // A module the chain has no room for is not kept either.
+        const bool chained = Guarded(false, [&] {
+            Chain& chain = TheChain();
+            std::lock_guard lock(chain.mutex);
+            chain.registered.push_back(handle);
+            return true;
+        });
+        if (chained) return handle;
+        RemoveHandle(handle);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
     });
 }
 

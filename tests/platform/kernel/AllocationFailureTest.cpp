@@ -183,6 +183,17 @@ struct WaveHandle {
 };
 WaveHandle wave;
 
+// Every pop-up item of the menu, at every depth, opens its menu: none was left out.
+bool WholeMenu(HMENU menu) {
+    for (int i = 0;; ++i) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (state == 0xFFFFFFFF) return true;
+        if (!(state & MF_POPUP) && GetMenuItemID(menu, i) != 0xFFFFFFFF) continue;
+        HMENU popup = GetSubMenu(menu, i);
+        if (!popup || !WholeMenu(popup)) return false;
+    }
+}
+
 INT_PTR CALLBACK EndingAtOnce(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) EndDialog(dialog, 7);
     return message == WM_INITDIALOG;
@@ -215,10 +226,16 @@ const Call kCalls[] = {
      },
      kWaveResult, LastError::Untouched},
     {"waveInOpen",
-     [](Scene&) { return Value(waveInOpen(&wave.in, 0, &kMono16, 0, 0, CALLBACK_NULL)); },
+     [](Scene&) {
+         const MMRESULT result = waveInOpen(&wave.in, 0, &kMono16, 0, 0, CALLBACK_NULL);
+         return Value(result == MMSYSERR_NOERROR && !wave.in ? MMSYSERR_ERROR : result);
+     },
      kWaveResult, LastError::Untouched, [](Scene&, Result) { waveInClose(wave.in); }},
     {"waveOutOpen",
-     [](Scene&) { return Value(waveOutOpen(&wave.out, 0, &kMono16, 0, 0, CALLBACK_NULL)); },
+     [](Scene&) {
+         const MMRESULT result = waveOutOpen(&wave.out, 0, &kMono16, 0, 0, CALLBACK_NULL);
+         return Value(result == MMSYSERR_NOERROR && !wave.out ? MMSYSERR_ERROR : result);
+     },
      kWaveResult, LastError::Untouched, [](Scene&, Result) { waveOutClose(wave.out); }},
     {"GetDC", [](Scene& scene) { return Value(GetDC(scene.window)); }, Not(0),
      LastError::NotEnoughMemory,
@@ -324,9 +341,13 @@ const Call kCalls[] = {
          return Value(CreateFileA(scene.file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
      },
-     Not(Value(INVALID_HANDLE_VALUE)), LastError::NotEnoughMemory, closeHandle},
+     Outcome{[](Scene&, Result file) { return file != Value(INVALID_HANDLE_VALUE) && file != 0; },
+             [](Scene&, Result file) { return file == Value(INVALID_HANDLE_VALUE); }},
+     LastError::NotEnoughMemory, closeHandle},
     {"LoadMenuA",
-     [](Scene& scene) { return Value(LoadMenuA(scene.library, MAKEINTRESOURCEA(135))); }, Not(0),
+     [](Scene& scene) { return Value(LoadMenuA(scene.library, MAKEINTRESOURCEA(135))); },
+     Outcome{[](Scene&, Result menu) { return menu && WholeMenu(reinterpret_cast<HMENU>(menu)); },
+             [](Scene&, Result menu) { return menu == 0; }},
      LastError::NotEnoughMemory,
      [](Scene&, Result menu) { DestroyMenu(reinterpret_cast<HMENU>(menu)); }},
     {"LoadIconA",
