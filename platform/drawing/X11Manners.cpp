@@ -100,12 +100,12 @@ void X11Manners::Introduce(::Window window, DWORD style) const {
                     reinterpret_cast<const unsigned char*>(values), 5);
 }
 
-void X11Manners::Place(::Window window, const RECT& placed, DWORD style, bool managed) const {
+void X11Manners::Place(::Window window, const RECT& placed, DWORD style, X11Framing framing) const {
     XSizeHints hints{};
     hints.flags = USPosition | PPosition | PWinGravity;
     hints.x = placed.left;
     hints.y = placed.top;
-    hints.win_gravity = managed ? StaticGravity : NorthWestGravity;
+    hints.win_gravity = framing == X11Framing::ByManager ? StaticGravity : NorthWestGravity;
     if (!(style & WS_THICKFRAME)) {
         hints.flags |= PMinSize | PMaxSize;
         hints.min_width = hints.max_width = std::max<int>(1, placed.right - placed.left);

@@ -11,17 +11,24 @@
 
 namespace tessak::platform {
 
+// Who draws a window's frame and caption: the layer itself, into the X window, or a window
+// manager around it.
+enum class X11Framing { Own, ByManager };
+
 class X11Manners {
 public:
     static X11Manners Of(Display* display);
 
     // A manager owns the screen's WM_S selection or names itself on the root window.
     bool ManagerRunning() const;
+    X11Framing Framing() const {
+        return ManagerRunning() ? X11Framing::ByManager : X11Framing::Own;
+    }
     void Introduce(::Window window, DWORD style) const;
     // Keeps the window at `placed` (screen coordinates) under a manager: a managed window is
     // the client area, which stays where it is put (static gravity) with the frame around it;
     // a window without a thick frame keeps its size.
-    void Place(::Window window, const RECT& placed, DWORD style, bool managed) const;
+    void Place(::Window window, const RECT& placed, DWORD style, X11Framing framing) const;
 
 private:
     Display* display_ = nullptr;
