@@ -13,14 +13,19 @@ void LineSplitter::Feed(const char* bytes, std::size_t count, Clock::time_point 
         const char byte = bytes[i];
         const bool lineFeedAfterCr = byte == '\n' && afterCarriageReturn_;
         afterCarriageReturn_ = byte == '\r';
+        // The end of a line already handed over when it reached the longest length.
+        const bool endOfCutLine = std::exchange(cutAtLongest_, false);
         if (lineFeedAfterCr) continue; // the second half of a CR LF already ended its line
         if (byte == '\n' || byte == '\r') {
-            Deliver(arrival);
+            if (!endOfCutLine) Deliver(arrival);
             continue;
         }
         pending_ += byte;
         pendingArrival_ = arrival;
-        if (pending_.size() == longestLine_) Deliver(arrival);
+        if (pending_.size() == longestLine_) {
+            Deliver(arrival);
+            cutAtLongest_ = true;
+        }
     }
 }
 

@@ -11,7 +11,8 @@
 //
 // A line ends at "\n", "\r\n" or "\r" (a CR LF split between two chunks ends one line, not
 // two), and is handed over without its end. A line longer than the longest allowed (a device
-// that never ends its lines, a wrong baud rate) is handed over in pieces of that length. The
+// that never ends its lines, a wrong baud rate) is handed over in pieces of that length, the
+// line end after the last full piece ending it rather than adding an empty line. The
 // bytes are passed as they are, NUL bytes included.
 #pragma once
 
@@ -52,6 +53,7 @@ private:
     std::string pending_;
     Clock::time_point pendingArrival_;
     bool afterCarriageReturn_ = false;
+    bool cutAtLongest_ = false;
 };
 
 // A SerialPort whose chunks go through a LineSplitter instead of to a window: the listener is

@@ -58,6 +58,11 @@ TEST(LineSplitter, HandsOverWholeLinesWithTheTimeOfTheChunkThatEndedThem) {
          {{"abcdef", 1}, {"g\n", 2}},
          {{"abcd", At(1)}, {"efg", At(2)}},
          4},
+        // A piece that fills the longest line is followed by no empty line where its end comes.
+        {"lines of exactly the longest length",
+         {{"abcd\nefgh", 1}, {"\r\nijklmnop\r", 2}, {"\n\n", 3}},
+         {{"abcd", At(1)}, {"efgh", At(1)}, {"ijkl", At(2)}, {"mnop", At(2)}, {"", At(3)}},
+         4},
         {"nothing", {}, {}},
     };
     for (const Case& c : cases)
