@@ -366,6 +366,8 @@ class SerialPort:
 
     def __init__(self, path: str, baud: int = 9600, buffer_size: int = 1024,
                  encoding: str = "utf-8"):
+        if int(baud) < 1:
+            raise ValueError(f"baud must be a rate of 1 or more, not {baud}")
         self._port = _tessak._SerialPort(path, int(baud), int(buffer_size))
         self.encoding = encoding
 
@@ -402,7 +404,8 @@ class SerialPort:
     def write(self, data: Union[bytes, str]) -> None:
         if isinstance(data, str):
             data = data.encode(self.encoding)
-        self._port.write(bytes(data))
+        # memoryview takes only bytes-like objects: bytes(5) would be five NUL bytes.
+        self._port.write(bytes(memoryview(data)))
 
     def close(self) -> None:
         self._port.close()

@@ -48,6 +48,22 @@ def test_write_reaches_the_other_end(pty):
     assert received == b"hello\n\x00\xff"
 
 
+def test_what_is_no_bytes_or_rate_is_refused_before_it_reaches_the_line(pty):
+    master, path = pty
+    for baud in (0, -9600):
+        with pytest.raises(ValueError, match="baud"):
+            tessak.SerialPort(path, baud)
+    with tessak.SerialPort(path, 9600) as port:
+        for data in (5, [104, 105], None):  # bytes(5) would be five NUL bytes
+            with pytest.raises(TypeError):
+                port.write(data)
+        port.write(bytearray(b"ok"))
+        port.close()
+        with pytest.raises(tessak.DeviceError, match="not open"):
+            port.write(b"late")
+    assert os.read(master, 64) == b"ok"
+
+
 @pytest.mark.parametrize("path, text", [
     ("/dev/tessak-no-such-port", r"Failed to open port: \(2\)"),
     ("/etc/hostname", r"Failed to open port: \(1\).*not a serial line"),
