@@ -16,12 +16,13 @@ std::string Format(const char* format, double value) {
     return text;
 }
 
-// 1, 2, 5, 10, 20, 50, ... seconds: the first whose marks stand far enough apart.
+// 1, 2, 5, 10, 20, 50, ... seconds: the first whose marks stand far enough apart. It is found
+// for any finite time a column takes (at worst the step grows to infinity, and then no mark
+// but the newest is on the chart).
 double TimeStep(double secondsPerColumn) {
     for (double step = 1;; step *= 10)
         for (double factor : {1.0, 2.0, 5.0})
-            if (step * factor / secondsPerColumn >= kClosestMarks || step > 1e9)
-                return step * factor;
+            if (step * factor / secondsPerColumn >= kClosestMarks) return step * factor;
 }
 
 } // namespace
@@ -39,14 +40,17 @@ std::vector<ChartTick> EvenTicks(double first, double last, double step, const c
 
 std::vector<TimeTick> TimeTicks(int columns, double secondsPerColumn) {
     std::vector<TimeTick> ticks;
-    if (!(secondsPerColumn > 0)) return ticks;
+    if (!(secondsPerColumn > 0) || !std::isfinite(secondsPerColumn)) return ticks;
     const double step = TimeStep(secondsPerColumn);
     const int newest = columns - 2;
+    // Columns are counted back in doubles, so that no distance overflows an int on its way to
+    // the chart's edge.
     for (int i = 0;; ++i) {
         const double seconds = i * step;
-        const int column = newest - static_cast<int>(std::lround(seconds / secondsPerColumn));
-        if (column < 0) break;
-        ticks.push_back({column, i == 0 ? "0 s" : Format("-%.0f s", seconds)});
+        const double back = std::round(seconds / secondsPerColumn);
+        if (!(back <= newest)) break;
+        ticks.push_back(
+            {newest - static_cast<int>(back), i == 0 ? "0 s" : Format("-%.0f s", seconds)});
     }
     return ticks;
 }

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "ChartFixture.h"
 #include "DecodedPng.h"
+#include "plot/ChartTicks.h"
 #include "tessak/ScaledChart.h"
 
 namespace {
@@ -47,6 +49,19 @@ TEST(EvenTicks, MarksEveryStepWithItsLabel) {
     EXPECT_EQ(ticks[1].label, "-40 dB");
     EXPECT_TRUE(tessak::EvenTicks(0, 1, -1, "%f").empty());
     EXPECT_TRUE(tessak::EvenTicks(0, 1, 0, "%f").empty());
+}
+
+// Whatever time a column takes, the time scale has a few marks at most and they lie on the
+// chart: columns of no time, of endless time or beyond any int of columns per second.
+TEST(ChartScales, AnyTimePerColumnGivesMarksOnTheChart) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (double secondsPerColumn : {1e-300, 1e-12, 0.1, 1e300, 1e308, kInf, std::nan(""), -1.0}) {
+        const auto ticks = tessak::TimeTicks(120, secondsPerColumn);
+        EXPECT_LE(ticks.size(), 3u) << secondsPerColumn;
+        for (const auto& tick : ticks)
+            EXPECT_TRUE(tick.column >= 0 && tick.column <= 118) << secondsPerColumn;
+    }
+    EXPECT_EQ(tessak::TimeTicks(120, 0.1).size(), 3u); // 0, -5 and -10 s
 }
 
 class ScaledChartTest : public ::testing::Test {
