@@ -24,3 +24,15 @@ TEST(MinimalExample, AWrongDisplayIsSaidOnceAndItRunsHeadless) {
     EXPECT_EQ(run.output.find(said, first + 1), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("block 50: 160 samples"), std::string::npos) << run.output;
 }
+
+// A microphone that is not there ends the program with the cause, instead of a wait for blocks.
+TEST(MinimalExample, WithoutItsMicrophoneItStopsWithTheCause) {
+    const auto run = tessak::testing::RunProgram(
+        std::string("TESSAK_INPUT_DEVICE=no-such-microphone ") + TESSAK_MINIMAL_EXAMPLE);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("minimal: No input device has the name or number that "
+                              "TESSAK_INPUT_DEVICE gives."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("block"), std::string::npos) << run.output;
+}
