@@ -5,14 +5,20 @@
 //
 // Every entry of kCalls is driven the same way: with the allocator armed to fail the k-th
 // allocation of this thread, for k = 1, 2, … until the call completes without reaching the k-th
-// allocation. Each entry runs as a case of its own, so a first-time path (a class registered on
-// first use, a device list read once) meets the failure in a fresh process.
+// allocation. At each k the call must either fail as its outcome says or succeed whole (an
+// allocation it can do without, a repaint say, may fail), and then succeed again with memory
+// back. Each entry runs as a case of its own, so a first-time path (a class registered on first
+// use, a device list read once) meets the failure in a fresh process.
 //
-// A new entry point joins by adding one row to kCalls: a name, the call (made with the allocator
-// armed; it returns the call's result as an integer), the test of success (made disarmed, on that
-// result), whether the call sets the last error, and what gives back a successful result (a
-// window destroyed, a handle closed), disarmed. Anything the call needs beforehand belongs in
-// Scene, or in a `prepare` step, made disarmed before each attempt.
+// A new entry point joins by adding one row to kCalls:
+//   name     what the case is called;
+//   call     the call, made with the allocator armed, its result returned as an integer (Value);
+//   outcome  how that result (or the state it left, read disarmed) tells a whole success from the
+//            call's failure: Not(failure value) for most, Equals(success, failure) for codes;
+//   error    whether the failure sets ERROR_NOT_ENOUGH_MEMORY as the last error;
+//   release  what gives back a success (a window destroyed, a handle closed), disarmed;
+//   prepare  what the call needs anew before each attempt (a message posted), disarmed.
+// What every call may use (windows, a device context, devices, files) is made once in Scene.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <typeinfo>
 
 #include <unistd.h>
@@ -131,6 +138,9 @@ public:
 constexpr WAVEFORMATEX kMono16{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
 
 enum class LastError { NotEnoughMemory, Untouched };
+// Where the call is made: on the thread that owns the scene, or on a thread of its own that has
+// never called the platform (so its first use of a queue meets the failure).
+enum class OnThread { Scene, Fresh };
 
 // How a call's result tells success from the failure of memory running out.
 struct Outcome {
@@ -145,6 +155,7 @@ struct Call {
     LastError error = LastError::NotEnoughMemory;
     std::function<void(Scene&, Result)> release = [](Scene&, Result) {};
     std::function<void(Scene&)> prepare = [](Scene&) {};
+    OnThread thread = OnThread::Scene;
 };
 
 // The common outcome: one failure value, anything else is success.
@@ -371,6 +382,20 @@ const Call kCalls[] = {
      },
      Equals(TRUE, -1), LastError::NotEnoughMemory, [](Scene&, Result) {},
      [](Scene& scene) { PostMessageA(scene.window, WM_USER, 1, 2); }},
+    {"PostMessageA on a thread with no queue yet",
+     [](Scene&) { return Value(PostMessageA(nullptr, WM_USER, 0, 0)); }, Not(FALSE),
+     LastError::NotEnoughMemory, [](Scene&, Result) {}, [](Scene&) {}, OnThread::Fresh},
+    {"DispatchMessageA of WM_PAINT",
+     [](Scene& scene) {
+         const MSG msg{scene.window, WM_PAINT, 0, 0, 0, {0, 0}};
+         DispatchMessageA(&msg);
+         return Value(GetUpdateRect(scene.window, nullptr, FALSE));
+     },
+     // Painted, or still waiting to be painted.
+     Outcome{[](Scene&, Result invalid) { return invalid == FALSE; },
+             [](Scene&, Result invalid) { return invalid == TRUE; }},
+     LastError::Untouched, [](Scene&, Result) {},
+     [](Scene& scene) { InvalidateRect(scene.window, nullptr, TRUE); }},
     {"PostThreadMessageA",
      [](Scene&) { return Value(PostThreadMessageA(GetCurrentThreadId(), WM_USER + 1, 0, 0)); },
      Not(FALSE)},
@@ -487,6 +512,7 @@ const Call kCalls[] = {
 // What one armed attempt gave.
 struct Attempt {
     Result result = 0;
+    DWORD error = 0;
     bool reachedFailure = false;
     bool frameworkException = false;
     bool escaped = false;
@@ -494,10 +520,23 @@ struct Attempt {
 
 class EveryAllocation : public ::testing::TestWithParam<Call> {
 protected:
+    static void RunOn(OnThread thread, const std::function<void()>& run) {
+        if (thread == OnThread::Scene) return run();
+        std::thread fresh(run);
+        fresh.join();
+    }
+
     Attempt Armed(int failing) {
         const Call& entry = GetParam();
+        entry.prepare(TheScene());
+        Attempt attempt;
+        RunOn(entry.thread, [&] { attempt = Try(failing); });
+        return attempt;
+    }
+
+    Attempt Try(int failing) {
+        const Call& entry = GetParam();
         Scene& scene = TheScene();
-        entry.prepare(scene);
         SetLastError(0);
         Attempt attempt;
         try {
@@ -513,10 +552,11 @@ protected:
             ADD_FAILURE() << entry.name << " let " << typeid(exception).name()
                           << " out at allocation " << failing;
         }
+        attempt.error = GetLastError();
         return attempt;
     }
 
-    void ExpectFailure(const Attempt& attempt, DWORD error, int failing) {
+    void ExpectFailure(const Attempt& attempt, int failing) {
         const Call& entry = GetParam();
         if (attempt.escaped) return;
         if (attempt.frameworkException) {
@@ -530,7 +570,7 @@ protected:
             << entry.name << " answered " << attempt.result << " with allocation " << failing
             << " failed";
         if (entry.error == LastError::NotEnoughMemory) {
-            EXPECT_EQ(error, DWORD{ERROR_NOT_ENOUGH_MEMORY})
+            EXPECT_EQ(attempt.error, DWORD{ERROR_NOT_ENOUGH_MEMORY})
                 << entry.name << " at allocation " << failing;
         }
         Release(attempt);
@@ -541,11 +581,15 @@ protected:
         const Call& entry = GetParam();
         Scene& scene = TheScene();
         entry.prepare(scene);
-        const Result result = entry.call(scene);
-        EXPECT_TRUE(entry.outcome.succeeded(scene, result))
+        Attempt again;
+        RunOn(entry.thread, [&] {
+            again.result = entry.call(scene);
+            again.error = GetLastError();
+        });
+        EXPECT_TRUE(entry.outcome.succeeded(scene, again.result))
             << entry.name << " failed with memory back after allocation " << failing
-            << " failed; error " << GetLastError();
-        Release({result});
+            << " failed; error " << again.error;
+        Release(again);
     }
 
     void Release(const Attempt& attempt) {
@@ -560,14 +604,13 @@ TEST_P(EveryAllocation, FailsWithItsOwnValueAndRecovers) {
     TheScene();
     for (int failing = 1;; ++failing) {
         const Attempt attempt = Armed(failing);
-        const DWORD error = GetLastError();
         if (!attempt.reachedFailure) {
             EXPECT_TRUE(GetParam().outcome.succeeded(TheScene(), attempt.result))
                 << GetParam().name << " failed with no allocation failed";
             Release(attempt);
             break;
         }
-        ExpectFailure(attempt, error, failing);
+        ExpectFailure(attempt, failing);
         ExpectSuccess(failing);
     }
 }
