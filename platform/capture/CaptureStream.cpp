@@ -33,7 +33,8 @@ struct CaptureStream::Shared {
     void Loop();
     void DeliverFrame(VIDEOHDR& header, const FrameResult& frame);
     void ReportError(const FrameResult& failure);
-    void CountFrame(bool dropped);
+    // Delivered or Skipped; a skipped frame counts as dropped.
+    void CountFrame(FrameStatus status);
 };
 
 std::unique_ptr<CaptureStream> CaptureStream::Start(HWND window,
@@ -84,11 +85,11 @@ void CaptureStream::Shared::Loop() {
         const FrameResult result = driver->WaitFrame(buffer);
         switch (result.status) {
         case FrameStatus::Delivered:
-            CountFrame(false);
+            CountFrame(result.status);
             DeliverFrame(header, result);
             break;
         case FrameStatus::Skipped:
-            CountFrame(true);
+            CountFrame(result.status);
             break;
         case FrameStatus::Woken:
             break;
@@ -118,9 +119,9 @@ void CaptureStream::Shared::DeliverFrame(VIDEOHDR& header, const FrameResult& fr
 }
 
 // Too few frames say nothing about a share; past 20 the first excess is reported, once a run.
-void CaptureStream::Shared::CountFrame(bool dropped) {
+void CaptureStream::Shared::CountFrame(FrameStatus status) {
     ++framesTaken;
-    framesDropped += dropped;
+    framesDropped += status == FrameStatus::Skipped;
     if (dropsReported || framesTaken < 20) return;
     if (framesDropped * 100 <= std::uint64_t{percentDropForError} * framesTaken) return;
     dropsReported = true;

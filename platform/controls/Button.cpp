@@ -180,7 +180,15 @@ void Click(HWND button, ButtonState& state) {
     Notify(button, BN_CLICKED);
 }
 
-void Push(HWND button, ButtonState& state, bool pushed) {
+// How a push button's face shows: raised, or pushed in while held.
+enum class Face { Raised, Pushed };
+
+Face FaceOf(bool pushed) {
+    return pushed ? Face::Pushed : Face::Raised;
+}
+
+void Show(HWND button, ButtonState& state, Face face) {
+    const bool pushed = face == Face::Pushed;
     if (state.pushed == pushed) return;
     state.pushed = pushed;
     InvalidateRect(button, nullptr, FALSE);
@@ -190,20 +198,21 @@ void MouseDown(HWND button, ButtonState& state) {
     if (GetFocus() != button) SetFocus(button);
     SetCapture(button);
     state.tracking = true;
-    Push(button, state, true);
+    Show(button, state, Face::Pushed);
 }
 
 void MouseMove(HWND button, ButtonState& state, LPARAM lParam) {
     if (!state.tracking) return;
     const RECT client = ClientOf(button);
-    Push(button, state, PtInRect(&client, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+    Show(button, state,
+         FaceOf(PtInRect(&client, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})));
 }
 
 void MouseUp(HWND button, ButtonState& state) {
     if (!state.tracking) return;
     state.tracking = false;
     const bool clicked = state.pushed;
-    Push(button, state, false);
+    Show(button, state, Face::Raised);
     ReleaseCapture();
     if (clicked) Click(button, state);
 }
@@ -259,7 +268,7 @@ LRESULT OnButtonMessage(HWND button, ButtonState& state, UINT message, WPARAM wP
     case BM_GETSTATE:
         return StateBits(state);
     case BM_SETSTATE:
-        Push(button, state, wParam != 0);
+        Show(button, state, FaceOf(wParam != 0));
         return 0;
     case BM_SETSTYLE:
         return SetStyle(button, wParam, lParam);
@@ -304,14 +313,14 @@ LRESULT OnMessage(HWND button, ButtonState& state, UINT message, WPARAM wParam, 
         return 0;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != button) state.tracking = false;
-        Push(button, state, state.tracking && state.pushed);
+        Show(button, state, FaceOf(state.tracking && state.pushed));
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE && !IsGroup(button)) Push(button, state, true);
+        if (wParam == VK_SPACE && !IsGroup(button)) Show(button, state, Face::Pushed);
         return 0;
     case WM_KEYUP:
         if (wParam == VK_SPACE && state.pushed) {
-            Push(button, state, false);
+            Show(button, state, Face::Raised);
             Click(button, state);
         }
         return 0;

@@ -146,7 +146,9 @@ LRESULT OnComboMessage(HWND combo, ComboState& state, UINT message, WPARAM wPara
     const auto index = static_cast<INT_PTR>(wParam);
     switch (message) {
     case CB_ADDSTRING:
-        return Changed(combo, items.Add(TextParam(lParam), (StyleOf(combo) & CBS_SORT) != 0));
+        return Changed(combo, items.Add(TextParam(lParam), (StyleOf(combo) & CBS_SORT)
+                                                               ? ItemOrder::Sorted
+                                                               : ItemOrder::Appended));
     case CB_INSERTSTRING:
         return Changed(combo, items.Insert(index, TextParam(lParam)));
     case CB_DELETESTRING:
@@ -170,7 +172,8 @@ LRESULT OnComboMessage(HWND combo, ComboState& state, UINT message, WPARAM wPara
     switch (message) {
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
-        return items.Find(index, TextParam(lParam), message == CB_FINDSTRINGEXACT);
+        return items.Find(index, TextParam(lParam),
+                          message == CB_FINDSTRINGEXACT ? ItemMatch::Exact : ItemMatch::Prefix);
     case CB_GETITEMDATA:
         return items.At(index) ? items.At(index)->data : CB_ERR;
     case CB_SETITEMDATA:

@@ -272,6 +272,11 @@ void OnChar(HWND edit, EditState& state, WPARAM wParam) {
     UserEdit(edit, state, [&typed](EditText& t) { return t.ReplaceSelection(typed); });
 }
 
+// Shift held stretches the selection to where the caret goes.
+CaretMove MoveWithShift() {
+    return GetKeyState(VK_SHIFT) < 0 ? CaretMove::Extend : CaretMove::Collapse;
+}
+
 // The position a key moves the caret to.
 std::size_t KeyTarget(HWND edit, const EditState& state, WPARAM key) {
     const EditText& text = state.text;
@@ -311,7 +316,7 @@ void OnKeyDown(HWND edit, EditState& state, WPARAM key) {
     case VK_DOWN:
     case VK_PRIOR:
     case VK_NEXT:
-        state.text.MoveTo(KeyTarget(edit, state, key), GetKeyState(VK_SHIFT) < 0);
+        state.text.MoveTo(KeyTarget(edit, state, key), MoveWithShift());
         return Changed(edit, state);
     default:
         return;
@@ -349,7 +354,7 @@ void OnMouseDown(HWND edit, EditState& state, LPARAM lParam) {
                          .HitTest(point, VerticalRange(dc.Get(), edit, state),
                                   HorizontalRange(dc.Get(), edit, state));
     if (hit) return Scroll(edit, state, hit->bar, hit->action, 0);
-    state.text.MoveTo(PositionAt(edit, state, lParam), GetKeyState(VK_SHIFT) < 0);
+    state.text.MoveTo(PositionAt(edit, state, lParam), MoveWithShift());
     state.selecting = true;
     SetCapture(edit);
     Changed(edit, state);
@@ -357,7 +362,7 @@ void OnMouseDown(HWND edit, EditState& state, LPARAM lParam) {
 
 void OnMouseMove(HWND edit, EditState& state, LPARAM lParam) {
     if (!state.selecting) return;
-    state.text.MoveTo(PositionAt(edit, state, lParam), true);
+    state.text.MoveTo(PositionAt(edit, state, lParam), CaretMove::Extend);
     Changed(edit, state);
 }
 
@@ -370,7 +375,7 @@ void OnMouseUp(EditState& state) {
 // ---- Messages ----
 
 void OnCreate(HWND edit, EditState& state, LPARAM lParam) {
-    state.text = EditText((StyleOf(edit) & ES_MULTILINE) != 0);
+    state.text = EditText((StyleOf(edit) & ES_MULTILINE) ? EditLines::Multiple : EditLines::Single);
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
     if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName))
         state.text.SetText(create->lpszName);
@@ -412,7 +417,7 @@ LRESULT SetSelection(HWND edit, EditState& state, WPARAM wParam, LPARAM lParam) 
     const auto end = static_cast<long long>(lParam);
     const std::size_t size = state.text.Text().size();
     if (start == -1) {
-        state.text.MoveTo(state.text.Caret(), false);
+        state.text.MoveTo(state.text.Caret(), CaretMove::Collapse);
     } else {
         const std::size_t to = end < 0 ? size : static_cast<std::size_t>(end);
         state.text.Select(start < 0 ? size : static_cast<std::size_t>(start), to);

@@ -30,9 +30,9 @@ void EditText::Select(std::size_t anchor, std::size_t caret) {
     caret_ = Clamp(caret);
 }
 
-void EditText::MoveTo(std::size_t position, bool extend) {
+void EditText::MoveTo(std::size_t position, CaretMove move) {
     caret_ = Clamp(position);
-    if (!extend) anchor_ = caret_;
+    if (move == CaretMove::Collapse) anchor_ = caret_;
 }
 
 // What of `insert` may go in: no line ends in a single line, and no more than the limit holds.

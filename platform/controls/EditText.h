@@ -21,9 +21,15 @@ struct TextChange {
     std::size_t inserted = 0;
 };
 
+// What moving the caret does to the selection: takes it away, or stretches it to the caret.
+enum class CaretMove { Collapse, Extend };
+// Whether the text keeps line ends (a multi-line control) or stops at its first one.
+enum class EditLines { Single, Multiple };
+
 class EditText {
 public:
-    explicit EditText(bool multiLine = false) : multiLine_(multiLine), starts_{0} {}
+    explicit EditText(EditLines lines = EditLines::Single)
+        : multiLine_(lines == EditLines::Multiple), starts_{0} {}
     bool MultiLine() const { return multiLine_; }
 
     const std::string& Text() const { return text_; }
@@ -38,8 +44,8 @@ public:
     bool HasSelection() const { return caret_ != anchor_; }
     // Both ends are put inside the text and off any line end.
     void Select(std::size_t anchor, std::size_t caret);
-    // Moves the caret; `extend` keeps the anchor where it is, otherwise the selection goes.
-    void MoveTo(std::size_t position, bool extend);
+    // Moves the caret; extending keeps the anchor where it is, otherwise the selection goes.
+    void MoveTo(std::size_t position, CaretMove move);
 
     // Replaces the selection with `insert` (no line ends kept in a single-line control), within
     // the limit: what does not fit is left out. None when nothing changed.

@@ -18,21 +18,23 @@ bool LessIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
-bool Matches(const std::string& item, std::string_view text, bool exact) {
-    if (exact ? item.size() != text.size() : item.size() < text.size()) return false;
+bool Matches(const std::string& item, std::string_view text, ItemMatch match) {
+    if (match == ItemMatch::Exact ? item.size() != text.size() : item.size() < text.size())
+        return false;
     return std::equal(text.begin(), text.end(), item.begin(), SameLetter);
 }
 
 } // namespace
 
-LRESULT ItemList::Add(std::string_view text, bool sorted) {
+LRESULT ItemList::Add(std::string_view text, ItemOrder order) {
     // After every item that sorts before it or with it, found by halving: a list may hold
     // millions.
-    const auto at = sorted ? std::upper_bound(items_.begin(), items_.end(), text,
-                                              [](std::string_view t, const Item& item) {
-                                                  return LessIgnoringCase(t, item.text);
-                                              })
-                           : items_.end();
+    const auto at = order == ItemOrder::Sorted
+                        ? std::upper_bound(items_.begin(), items_.end(), text,
+                                           [](std::string_view t, const Item& item) {
+                                               return LessIgnoringCase(t, item.text);
+                                           })
+                        : items_.end();
     const auto index = at - items_.begin();
     items_.insert(at, Item{std::string(text), 0});
     if (selected_ >= index) ++selected_;
@@ -70,12 +72,12 @@ ItemList::Item* ItemList::At(INT_PTR index) {
     return index >= 0 && index < Count() ? &items_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-LRESULT ItemList::Find(INT_PTR start, std::string_view text, bool exact) const {
+LRESULT ItemList::Find(INT_PTR start, std::string_view text, ItemMatch match) const {
     const INT_PTR n = Count();
     const INT_PTR from = start < 0 || start >= n ? -1 : start;
     for (INT_PTR step = 1; step <= n; ++step) {
         const INT_PTR i = (from + step) % n;
-        if (Matches(items_[static_cast<std::size_t>(i)].text, text, exact)) return i;
+        if (Matches(items_[static_cast<std::size_t>(i)].text, text, match)) return i;
     }
     return -1;
 }

@@ -138,7 +138,9 @@ LRESULT OnListMessage(HWND list, ListBoxState& state, UINT message, WPARAM wPara
     ItemList& items = state.items;
     switch (message) {
     case LB_ADDSTRING:
-        return Changed(list, items.Add(TextParam(lParam), (StyleOf(list) & LBS_SORT) != 0));
+        return Changed(list, items.Add(TextParam(lParam), (StyleOf(list) & LBS_SORT)
+                                                              ? ItemOrder::Sorted
+                                                              : ItemOrder::Appended));
     case LB_INSERTSTRING:
         return Changed(list, items.Insert(static_cast<INT_PTR>(wParam), TextParam(lParam)));
     case LB_DELETESTRING:
@@ -174,7 +176,7 @@ LRESULT OnListMessage(HWND list, ListBoxState& state, UINT message, WPARAM wPara
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
         return items.Find(static_cast<INT_PTR>(wParam), TextParam(lParam),
-                          message == LB_FINDSTRINGEXACT);
+                          message == LB_FINDSTRINGEXACT ? ItemMatch::Exact : ItemMatch::Prefix);
     case LB_GETITEMDATA:
         return items.At(static_cast<INT_PTR>(wParam)) ? items.At(static_cast<INT_PTR>(wParam))->data
                                                       : LB_ERR;

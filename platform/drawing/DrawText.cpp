@@ -147,7 +147,8 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
             return 0;
         }
         const ShownText shown = Shown(*counted, format);
-        const tp::TabbedText measure(*target->face, (format & DT_EXPANDTABS) != 0);
+        const tp::TabbedText measure(
+            *target->face, (format & DT_EXPANDTABS) ? tp::Tabs::Expanded : tp::Tabs::AsCharacters);
         const auto lines = LinesOf(shown.text, format, tp::WidthOf(*rect), measure);
         const int height = tp::ClampedCoordinate(static_cast<long long>(lines.size()) *
                                                  target->face->Metrics().height);

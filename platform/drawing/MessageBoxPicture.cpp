@@ -55,14 +55,16 @@ void MessageBoxPicture::PaintButton(std::size_t index) {
     DrawOutline(surface_, r, kBoxInk, kBoxInk, r);
     const bool isDefault = index == DefaultButtonIndex(style_);
     if (isDefault) DrawOutline(surface_, Inset(r, 1), kBoxInk, kBoxInk, r);
-    Bevel(Inset(r, isDefault ? 2 : 1), held_ == static_cast<int>(index));
+    Bevel(Inset(r, isDefault ? 2 : 1),
+          held_ == static_cast<int>(index) ? Look::Held : Look::Raised);
     const std::string label = ButtonsOf(style_)[index].label;
     const POINT origin{(r.left + r.right - face_->Width(label)) / 2,
                        (r.top + r.bottom - face_->Metrics().height) / 2};
     DrawTextLine(surface_, *face_, origin, label, TextInk{kBoxInk}, Inset(r, 2));
 }
 
-void MessageBoxPicture::Bevel(RECT r, bool held) {
+void MessageBoxPicture::Bevel(RECT r, Look look) {
+    const bool held = look == Look::Held;
     const COLORREF lit = held ? kBoxShadow : kBoxLight, shaded = held ? kBoxLight : kBoxShadow;
     DrawOutline(surface_, r, lit, shaded, r);
 }

@@ -39,7 +39,8 @@ private:
     MessageBoxPicture(std::shared_ptr<const FontFace> face, const MessageBoxRequest& request);
     void Paint();
     void PaintButton(std::size_t index);
-    void Bevel(RECT r, bool held);
+    enum class Look { Raised, Held };
+    void Bevel(RECT r, Look look);
 
     std::shared_ptr<const FontFace> face_;
     UINT style_;

@@ -26,8 +26,10 @@ std::optional<Invalid> TakeInvalid(HWND handle) {
     return taken;
 }
 
-// Adds to or takes from the invalid area; returns the window's queue when it must be told.
-BOOL ChangeInvalid(HWND handle, const RECT* rect, BOOL erase, bool add) {
+enum class InvalidChange { Add, Take };
+
+// Adds to or takes from the invalid area, and tells the window's queue whether a paint is due.
+BOOL ChangeInvalid(HWND handle, const RECT* rect, BOOL erase, InvalidChange change) {
     std::shared_ptr<tp::MessageQueue> queue;
     bool pending = false;
     {
@@ -40,7 +42,7 @@ BOOL ChangeInvalid(HWND handle, const RECT* rect, BOOL erase, bool add) {
         }
         const RECT client = tp::ClientRectOf(*window);
         const RECT area = tp::Intersection(rect ? *rect : client, client);
-        if (add) {
+        if (change == InvalidChange::Add) {
             UnionRect(&window->invalid, &window->invalid, &area);
             window->eraseNeeded = window->eraseNeeded || erase;
         } else if (!rect ||
@@ -62,12 +64,12 @@ BOOL ChangeInvalid(HWND handle, const RECT* rect, BOOL erase, bool add) {
 } // namespace
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
-    return tp::Guarded<BOOL>(FALSE,
-                             [&]() -> BOOL { return ChangeInvalid(window, rect, erase, true); });
+    return tp::Guarded<BOOL>(
+        FALSE, [&]() -> BOOL { return ChangeInvalid(window, rect, erase, InvalidChange::Add); });
 }
 
 BOOL ValidateRect(HWND window, const RECT* rect) {
-    return ChangeInvalid(window, rect, FALSE, false);
+    return ChangeInvalid(window, rect, FALSE, InvalidChange::Take);
 }
 
 BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL) {

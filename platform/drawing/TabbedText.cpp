@@ -7,9 +7,10 @@ namespace tessak::platform {
 
 constexpr int kCharactersPerTab = 8;
 
-TabbedText::TabbedText(const FontFace& face, bool expandTabs)
+TabbedText::TabbedText(const FontFace& face, Tabs tabs)
     : face_(face),
-      tabStop_(expandTabs ? std::max(kCharactersPerTab * face.Metrics().averageWidth, 1) : 0) {}
+      tabStop_(tabs == Tabs::Expanded ? std::max(kCharactersPerTab * face.Metrics().averageWidth, 1)
+                                      : 0) {}
 
 std::size_t TabbedText::Tab(std::string_view line, std::size_t from) const {
     return tabStop_ == 0 ? line.size() : std::min(line.find('\t', from), line.size());

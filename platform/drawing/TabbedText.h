@@ -10,9 +10,12 @@
 
 namespace tessak::platform {
 
+// What a tab is: a character like any other, or a move to the next stop (DT_EXPANDTABS).
+enum class Tabs { AsCharacters, Expanded };
+
 class TabbedText {
 public:
-    TabbedText(const FontFace& face, bool expandTabs);
+    TabbedText(const FontFace& face, Tabs tabs);
 
     // The line's width: where the pen stands after it, or INT_MAX where that is more.
     int Width(std::string_view line) const;

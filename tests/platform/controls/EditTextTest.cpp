@@ -7,13 +7,15 @@
 
 #include "controls/EditText.h"
 
+using tessak::platform::CaretMove;
+using tessak::platform::EditLines;
 using tessak::platform::EditText;
 
 namespace {
 
 struct EditCase {
     const char* name;
-    bool multiLine;
+    EditLines lines;
     const char* start;
     std::size_t anchor, caret;
     std::function<bool(EditText&)> edit;
@@ -23,22 +25,22 @@ struct EditCase {
 
 TEST(EditText, EditsReplaceTheSelectionAndKeepLineEndsWhole) {
     const EditCase cases[] = {
-        {"typing replaces the selection", false, "12345", 1, 4,
+        {"typing replaces the selection", EditLines::Single, "12345", 1, 4,
          [](EditText& t) { return t.ReplaceSelection("x").has_value(); }, "1x5", 2},
-        {"a single line drops line ends", false, "ab", 2, 2,
+        {"a single line drops line ends", EditLines::Single, "ab", 2, 2,
          [](EditText& t) { return t.ReplaceSelection("c\r\nd").has_value(); }, "abcd", 4},
-        {"backspace takes a line end as one", true, "a\r\nb", 3, 3,
+        {"backspace takes a line end as one", EditLines::Multiple, "a\r\nb", 3, 3,
          [](EditText& t) { return t.DeleteBackward().has_value(); }, "ab", 1},
-        {"delete takes a line end as one", true, "a\r\nb", 1, 1,
+        {"delete takes a line end as one", EditLines::Multiple, "a\r\nb", 1, 1,
          [](EditText& t) { return t.DeleteForward().has_value(); }, "ab", 1},
-        {"backspace at the start changes nothing", false, "ab", 0, 0,
+        {"backspace at the start changes nothing", EditLines::Single, "ab", 0, 0,
          [](EditText& t) { return !t.DeleteBackward(); }, "ab", 0},
-        {"delete with a selection takes the selection", false, "abcd", 3, 1,
+        {"delete with a selection takes the selection", EditLines::Single, "abcd", 3, 1,
          [](EditText& t) { return t.DeleteForward().has_value(); }, "ad", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EditText text(c.multiLine);
+        EditText text(c.lines);
         text.SetText(c.start);
         text.Select(c.anchor, c.caret);
         EXPECT_TRUE(c.edit(text));
@@ -49,10 +51,10 @@ TEST(EditText, EditsReplaceTheSelectionAndKeepLineEndsWhole) {
 }
 
 TEST(EditText, TheLimitCutsWhatIsInsertedAndASelectionNeverSplitsALineEnd) {
-    EditText text(true);
+    EditText text(EditLines::Multiple);
     text.SetLimit(5);
     text.SetText("ab");
-    text.MoveTo(2, false);
+    text.MoveTo(2, CaretMove::Collapse);
     EXPECT_TRUE(text.ReplaceSelection("cdefgh"));
     EXPECT_EQ(text.Text(), "abcde");
     EXPECT_FALSE(text.ReplaceSelection("z")) << "full";
@@ -65,7 +67,7 @@ TEST(EditText, TheLimitCutsWhatIsInsertedAndASelectionNeverSplitsALineEnd) {
 }
 
 TEST(EditText, LinesAreSplitAtLineEnds) {
-    EditText text(true);
+    EditText text(EditLines::Multiple);
     text.SetText("one\r\ntwo\nthree");
     EXPECT_EQ(text.LineCount(), 3u);
     EXPECT_EQ(text.Line(0), "one");
@@ -76,7 +78,7 @@ TEST(EditText, LinesAreSplitAtLineEnds) {
     EXPECT_EQ(text.LineOf(4), 0u);
     EXPECT_EQ(text.LineOf(text.Text().size()), 2u);
 
-    EditText single(false);
+    EditText single(EditLines::Single);
     single.SetText("first\r\nsecond");
     EXPECT_EQ(single.Text(), "first") << "one line keeps its first line";
 }
@@ -85,7 +87,7 @@ TEST(EditText, LinesAreSplitAtLineEnds) {
 TEST(EditText, AllLinesAtOnceAreEachLine) {
     for (const char* content : {"", "one", "one\r\ntwo\nthree", "\r\n\r\n", "a\r", "\n\rb\r\n"}) {
         SCOPED_TRACE(content);
-        EditText text(true);
+        EditText text(EditLines::Multiple);
         text.SetText(content);
         const auto lines = text.Lines();
         ASSERT_EQ(lines.size(), text.LineCount());
@@ -112,7 +114,7 @@ struct ScannedLines {
 TEST(EditText, TheLineIndexFollowsEveryEdit) {
     const char* pieces[] = {"x", "ab", "\r\n", "\n", "one\r\ntwo", "\r\n\r\n", ""};
     std::mt19937 random(7);
-    EditText text(true);
+    EditText text(EditLines::Multiple);
     text.SetText("first\r\nsecond");
     for (int step = 0; step < 400; ++step) {
         const std::size_t size = text.Text().size();
