@@ -1,9 +1,9 @@
 // Writing a window's surface as a PNG file through libpng.
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
+#include "drawing/PictureFile.h"
 #include "drawing/PngCodec.h"
 #include "drawing/Surface.h"
 #include "kernel/CallBoundary.h"
@@ -31,10 +31,6 @@ std::vector<BYTE> RgbRows(const tp::Surface& surface) {
     return rgb;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 } // namespace
 
 BOOL SaveWindowSurfacePng(HWND window, const char* path) {
@@ -60,11 +56,8 @@ BOOL SaveWindowSurfacePng(HWND window, const char* path) {
         std::vector<BYTE*> rows(static_cast<std::size_t>(surface.Height()));
         for (std::size_t y = 0; y < rows.size(); ++y)
             rows[y] = rgb.data() + y * static_cast<std::size_t>(surface.Width()) * 3;
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
-        if (!file) {
-            tp::SetLastErrorFromErrno(errno);
-            return FALSE;
-        }
+        tp::PictureFile file = tp::CreatePictureFile(path);
+        if (!file) return FALSE;
         if (!tp::EncodeRgbPng(file.get(), surface.Width(), surface.Height(), rows.data())) {
             SetLastError(ERROR_WRITE_FAULT);
             return FALSE;

@@ -169,6 +169,10 @@ TEST_F(IntelImgPngTest, WhatIsNoPictureIsRefusedWithTheReason) {
     EXPECT_FALSE(tessak::WritePng(Path("empty.png"), empty, error));
     EXPECT_EQ(error,
               "cannot write " + Path("empty.png") + ": an image of 0 x 0 pixels has no picture");
+    // A FIFO nobody reads is refused at once, not waited on.
+    EXPECT_FALSE(tessak::WritePng(Path("fifo.png"), good, error));
+    EXPECT_EQ(error,
+              "cannot write " + Path("fifo.png") + ": The other end of the connection has closed.");
     EXPECT_FALSE(tessak::WritePng(Path("no/such/folder.png"), good, error));
     EXPECT_EQ(error.rfind("cannot write " + Path("no/such/folder.png") + ": ", 0), 0u) << error;
 }

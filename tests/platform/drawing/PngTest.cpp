@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -68,6 +70,13 @@ TEST(Png, RefusesWhatCannotBeWritten) {
     HWND window = CreateTestWindow(&handler, WS_POPUP, nullptr, {0, 0, 3, 3});
     EXPECT_FALSE(SaveWindowSurfacePng(window, "/nonexistent-dir/x.png"));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    // A FIFO that nobody reads is refused at once rather than waited on.
+    const std::string fifo = TempPath("fifo");
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(SaveWindowSurfacePng(window, fifo.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_BROKEN_PIPE);
+    unlink(fifo.c_str());
     HWND empty = CreateTestWindow(&handler, WS_POPUP, nullptr, {0, 0, 0, 0});
     EXPECT_FALSE(SaveWindowSurfacePng(empty, TempPath("empty").c_str()));
     std::atomic<DWORD> error{0};

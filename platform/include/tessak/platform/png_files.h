@@ -4,7 +4,8 @@
 // Failures return FALSE with the reason in the calling thread's last error: the file's own
 // error as the system gives it (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ...),
 // ERROR_DIRECTORY for a folder to read, ERROR_NOT_SUPPORTED for anything else to read that is no
-// regular file (a FIFO, a device: refused without waiting for it), ERROR_INVALID_PARAMETER for a
+// regular file (a FIFO, a device: refused without waiting for it), ERROR_BROKEN_PIPE for a FIFO
+// to write that nobody reads (written when one does), ERROR_INVALID_PARAMETER for a
 // picture whose bytes do not match its size, ERROR_INVALID_DATA for bytes that are not a PNG
 // picture that can be decoded, ERROR_NOT_ENOUGH_MEMORY for one larger than kMaxPngPixels,
 // ERROR_WRITE_FAULT when encoding fails. Where libpng says what is wrong, its words are left in
