@@ -6,8 +6,9 @@
 #   scripts/lab.sh camera            one scenario (or several, in the order given)
 #   scripts/lab.sh --shell           the guest's shell on this terminal, for looking around
 # TESSAK_LAB_BUILD names the build tree whose programs the guest runs (default build/, built
-# here if needed); TESSAK_LAB_FILTER (a GoogleTest filter) picks cases within the scenarios; the
-# kernel, the initramfs and the results live in build-lab/.
+# here if needed); TESSAK_LAB_FILTER (a GoogleTest filter) picks cases within the scenarios;
+# TESSAK_LAB_CPUS sets the guest's processors (default: this machine's, at most 4); the kernel,
+# the initramfs and the results live in build-lab/.
 #
 # The guest sees / read-only (over 9p) under a tmpfs overlay, with fresh /proc, /sys, /dev,
 # /tmp and /run; build-lab/share is its one writable window onto this machine, at the same path.
@@ -117,7 +118,7 @@ boot() {
   local tries=0
   until [ -S "$uart" ] || [ $tries -ge 100 ]; do sleep 0.1; tries=$((tries + 1)); done
   # QEMU connects to the host side and reconnects when it hangs up.
-  local smp=$(($(nproc) < 4 ? $(nproc) : 4))
+  local smp=${TESSAK_LAB_CPUS:-$(($(nproc) < 4 ? $(nproc) : 4))}
   timeout 1500 qemu-system-x86_64 -accel "$(accelerator)" -cpu max -smp "$smp" -m 2048 \
     -nodefaults -display none -no-reboot \
     -kernel "$kroot/boot/vmlinuz-$kver" -initrd "$lab/initramfs.cpio.gz" \
