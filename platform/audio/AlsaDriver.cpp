@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -184,28 +186,45 @@ int Configure(snd_pcm_t* pcm, DWORD rate) {
     return snd_pcm_prepare(pcm);
 }
 
+// The device's description as ALSA dumps it: every plugin of its chain, down to the slave that
+// moves the samples.
+std::string Description(snd_pcm_t* pcm) {
+    snd_output_t* out = nullptr;
+    if (snd_output_buffer_open(&out) < 0) return {};
+    snd_pcm_dump(pcm, out);
+    char* text = nullptr;
+    const std::size_t length = snd_output_buffer_string(out, &text);
+    std::string description = text ? std::string(text, length) : std::string();
+    snd_output_close(out);
+    return description;
+}
+
 // ALSA's file plugin opens the file it writes when the device is configured, and carries on
 // without it when that fails: the samples then go nowhere, and only some later write reports an
 // error. The device's description names every such file; one that does not exist once the
 // device is configured could not be made, and the device is refused at once. (A "|command"
 // output is a pipe the plugin starts, not a file.)
-int CheckOutputFiles(snd_pcm_t* pcm) {
-    snd_output_t* out = nullptr;
-    if (snd_output_buffer_open(&out) < 0) return 0;
-    snd_pcm_dump(pcm, out);
-    char* text = nullptr;
-    const std::size_t length = snd_output_buffer_string(out, &text);
-    const std::string_view dump(text, length);
+int CheckOutputFiles(std::string_view description) {
     constexpr std::string_view marker = "File PCM (file=";
-    int error = 0;
-    for (auto at = dump.find(marker); at != dump.npos && !error; at = dump.find(marker, at + 1)) {
+    for (auto at = description.find(marker); at != description.npos;
+         at = description.find(marker, at + 1)) {
         const auto start = at + marker.size();
-        const auto line = dump.substr(start, dump.find('\n', start) - start);
+        const auto line = description.substr(start, description.find('\n', start) - start);
         const std::string path(line.substr(0, line.rfind(')')));
-        if (!path.empty() && path[0] != '|' && access(path.c_str(), W_OK) != 0) error = -errno;
+        if (!path.empty() && path[0] != '|' && access(path.c_str(), W_OK) != 0) return -errno;
     }
-    snd_output_close(out);
-    return error;
+    return 0;
+}
+
+// ALSA's null device has no clock: a chain that ends in it (the file plugin's usual slave, for a
+// microphone that reads a file) captures as fast as it is read. The samples are right, the time
+// is not, and a program that takes them for real time should hear of it once per open.
+void NoteUnpacedCapture(std::string_view description, const std::string& name) {
+    if (description.find("Null PCM") == description.npos) return;
+    std::fprintf(stderr,
+                 "tessak: the capture device \"%s\" has no clock (it ends in ALSA's null device): "
+                 "its samples arrive as fast as they are read, not in real time\n",
+                 name.c_str());
 }
 
 class AlsaDevice : public WaveDevice {
@@ -223,11 +242,12 @@ public:
         int error = snd_pcm_open(&pcm, pcm_.c_str(), StreamOf(direction_), SND_PCM_NONBLOCK);
         if (error < 0) return ResultOf(error);
         if ((error = Configure(pcm, request.rate)) == 0 && direction_ == WaveDirection::Output)
-            error = CheckOutputFiles(pcm);
+            error = CheckOutputFiles(Description(pcm));
         if (error < 0 || request.queryOnly) {
             snd_pcm_close(pcm);
             return ResultOf(error);
         }
+        if (direction_ == WaveDirection::Input) NoteUnpacedCapture(Description(pcm), name_);
         stream = std::make_unique<AlsaStream>(pcm, direction_, request.rate);
         return MMSYSERR_NOERROR;
     }

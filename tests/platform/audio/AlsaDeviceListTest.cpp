@@ -2,10 +2,12 @@
 // that open in that direction, then the installed virtual devices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "AlsaFileDevices.h"
+#include "WaveTestSupport.h"
 #include "tessak/platform/virtual_audio.h"
 
 using namespace tessak::platform;
@@ -47,6 +49,38 @@ TEST(AlsaDeviceList, DefaultFirstThenPluginsThatOpenThenVirtualOnes) {
     SetWaveDeviceOrder(WaveDeviceOrder::VirtualOnly);
     EXPECT_EQ(InputNames(), std::vector<std::string>{"Virtual mic"});
     UninstallVirtualWaveDevices();
+}
+
+// A file microphone over the null device captures as fast as the file is read: every open says
+// so once on standard error, while a query and the playback side stay quiet.
+TEST(AlsaDeviceList, CaptureWithoutAClockIsNotedOncePerOpen) {
+    UninstallVirtualWaveDevices();
+    SetWaveDeviceOrder(WaveDeviceOrder::RealThenVirtual);
+    wavetest::AlsaFileDevices devices({1, 2, 3});
+    const std::vector<std::string> inputs = InputNames(), outputs = OutputNames();
+    const auto input = static_cast<UINT>(
+        std::find(inputs.begin(), inputs.end(), devices.kCaptureName) - inputs.begin());
+    ASSERT_LT(input, inputs.size());
+    ASSERT_EQ(outputs, std::vector<std::string>{devices.kPlaybackName});
+    const WAVEFORMATEX format = wavetest::Mono16(8000);
+    const std::string note = std::string("tessak: the capture device \"") + devices.kCaptureName +
+                             "\" has no clock (it ends in ALSA's null device): its samples "
+                             "arrive as fast as they are read, not in real time\n";
+
+    testing::internal::CaptureStderr();
+    HWAVEIN in = nullptr;
+    for (int open = 0; open < 2; ++open) {
+        ASSERT_EQ(waveInOpen(&in, input, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+        waveInClose(in);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), note + note);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(waveInOpen(nullptr, input, &format, 0, 0, WAVE_FORMAT_QUERY), MMSYSERR_NOERROR);
+    HWAVEOUT out = nullptr;
+    ASSERT_EQ(waveOutOpen(&out, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    waveOutClose(out);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace
