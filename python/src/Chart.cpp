@@ -17,6 +17,17 @@ namespace tessak::python {
 
 namespace {
 
+// The platform's words for an error number, without their line end.
+std::string SystemText(DWORD error) {
+    char text[256] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                   text, sizeof text, nullptr);
+    std::string words = text;
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r'))
+        words.pop_back();
+    return words.empty() ? "error " + std::to_string(error) : words;
+}
+
 class Chart {
 public:
     Chart(const std::string& title, int height, int width) {
@@ -27,6 +38,13 @@ public:
         window_->Set(title.c_str(), height, width);
         window_->Open();
         HandleWaitingMessages();
+        // The size is the window's, frame included: one no larger than the frame has nothing
+        // to draw on, and no picture to write.
+        const py::tuple size = Size();
+        if (size[0].cast<int>() < 1 || size[1].cast<int>() < 1)
+            throw py::value_error("a chart of " + std::to_string(width) + " x " +
+                                  std::to_string(height) +
+                                  " pixels has no room to draw inside its window's frame");
     }
 
     void Plot(py::array_t<float, py::array::c_style | py::array::forcecast> values,
@@ -50,8 +68,7 @@ public:
     void Save(const std::string& path) {
         HandleWaitingMessages();
         if (!SaveWindowSurfacePng(window_->GetSafeHwnd(), path.c_str()))
-            throw DeviceFailure("cannot write " + path + " (error " +
-                                std::to_string(GetLastError()) + ")");
+            throw DeviceFailure("cannot write " + path + ": " + SystemText(GetLastError()));
     }
 
     void Close() {

@@ -1,6 +1,7 @@
 """Strip charts fed from Python, against the C++ chart drawn with the same values."""
 
 import numpy as np
+import pytest
 
 import tessak
 
@@ -27,3 +28,13 @@ def test_several_values_and_colour_columns(tmp_path):
     pixels = (matplotlib.image.imread(tmp_path / "c.png")[..., :3] * 255).round().astype(int)
     assert pixels.shape[:2] == (height, width)
     assert {tuple(p) for p in pixels.reshape(-1, 3)} >= {(255, 0, 0), (0, 0, 255), (180, 0, 0)}
+
+
+def test_a_chart_with_no_room_or_a_file_it_cannot_write_says_why(tmp_path):
+    for width, height in [(0, 0), (-5, 60), (100, 3)]:
+        with pytest.raises(ValueError, match="no room to draw"):
+            tessak.Chart("small", width=width, height=height, png=str(tmp_path / "s.png"))
+    chart = tessak.Chart("folder", width=100, height=60, png=str(tmp_path / "c.png"))
+    with pytest.raises(tessak.DeviceError, match="folder, not a file"):
+        chart.save(str(tmp_path))
+    chart.close()
