@@ -35,11 +35,8 @@ BOOL ChangeInvalid(HWND handle, const RECT* rect, BOOL erase, InvalidChange chan
     {
         tp::WindowTable& table = tp::Windows();
         std::lock_guard lock(table.Mutex());
-        tp::Window* window = table.Find(handle);
-        if (!window) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        tp::Window* window = table.FindOrFail(handle);
+        if (!window) return FALSE;
         const RECT client = tp::ClientRectOf(*window);
         const RECT area = tp::Intersection(rect ? *rect : client, client);
         if (change == InvalidChange::Add) {
@@ -112,10 +109,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
 
 BOOL UpdateWindow(HWND window) {
     return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        if (!IsWindow(window)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        if (!tp::WindowExists(window)) return FALSE;
         tp::RunOnOwnerThread(window, [window]() -> LRESULT {
             if (GetUpdateRect(window, nullptr, FALSE)) tp::CallProcedure(window, WM_PAINT, 0, 0);
             return TRUE;

@@ -14,6 +14,7 @@
 #include "windows/DialogTemplate.h"
 #include "windows/DialogTemplateLimits.h"
 #include "windows/DialogTemplateUnits.h"
+#include "windows/WindowTable.h"
 
 using namespace tessak::platform;
 
@@ -239,10 +240,11 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL MapDialogRect(HWND dialog, LPRECT rect) {
     return tessak::platform::Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        if (rect == nullptr || !IsWindow(dialog)) {
-            SetLastError(rect == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        if (rect == nullptr) {
+            SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
+        if (!tessak::platform::WindowExists(dialog)) return FALSE;
         // Each edge on its own, as the system maps them.
         const BaseUnits units = DialogUnits().Get(dialog);
         const RECT topLeft = DialogUnitsToPixels(units, rect->left, rect->top, 0, 0);

@@ -21,10 +21,7 @@ HWND& HolderIn(tp::WindowTable& table, Holder holder) {
 std::optional<HWND> Hand(Holder holder, HWND window) {
     tp::WindowTable& table = tp::Windows();
     std::lock_guard lock(table.Mutex());
-    if (window && !table.Find(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return std::nullopt;
-    }
+    if (window && !table.FindOrFail(window)) return std::nullopt;
     return std::exchange(HolderIn(table, holder), window);
 }
 

@@ -253,11 +253,8 @@ BOOL DeliverTyping(HWND window, const char* text) {
 HWND ChildWindowFromPoint(HWND parent, POINT point) {
     tp::WindowTable& table = tp::Windows();
     std::lock_guard lock(table.Mutex());
-    const tp::Window* window = table.Find(parent);
-    if (!window) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    const tp::Window* window = table.FindOrFail(parent);
+    if (!window) return nullptr;
     const RECT client = tp::ClientRectOf(*window);
     if (!PtInRect(&client, point)) return nullptr;
     for (HWND handle : window->children)

@@ -81,11 +81,8 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     {
         WindowTable& table = Windows();
         std::lock_guard lock(table.Mutex());
-        Window* found = table.Find(window);
-        if (!found) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Window* found = table.FindOrFail(window);
+        if (!found) return 0;
         procedure = found->procedure;
     }
     return procedure ? CallClient(procedure, window, message, wParam, lParam) : 0;

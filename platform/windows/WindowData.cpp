@@ -17,11 +17,8 @@ template <class Value>
 LONG_PTR Exchange(HWND handle, int index, const Value* replacement) {
     tp::WindowTable& table = tp::Windows();
     std::lock_guard lock(table.Mutex());
-    tp::Window* window = table.Find(handle);
-    if (!window) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    tp::Window* window = table.FindOrFail(handle);
+    if (!window) return 0;
     auto swap = [&](auto& field) -> LONG_PTR {
         const auto before = static_cast<LONG_PTR>(field);
         if (replacement)

@@ -10,17 +10,13 @@ namespace tp = tessak::platform;
 HWND GetParent(HWND window) {
     tp::WindowTable& table = tp::Windows();
     std::lock_guard lock(table.Mutex());
-    tp::Window* found = table.Find(window);
-    if (!found) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    tp::Window* found = table.FindOrFail(window);
+    if (!found) return nullptr;
     return found->parent;
 }
 
 HMENU GetMenu(HWND window) {
     const std::shared_ptr<tp::Window> found = tp::LookupWindow(window);
-    if (!found) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return found ? found->menu : nullptr;
 }
 
@@ -41,11 +37,8 @@ HWND SetParent(HWND child, HWND newParent) {
     return tp::Guarded<HWND>(nullptr, [&]() -> HWND {
         tp::WindowTable& table = tp::Windows();
         std::lock_guard lock(table.Mutex());
-        tp::Window* window = table.Find(child);
-        if (!window || (newParent && !table.Find(newParent))) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
+        tp::Window* window = table.FindOrFail(child);
+        if (!window || (newParent && !table.FindOrFail(newParent))) return nullptr;
         // A window under itself would make its family a loop.
         if (IsParentChainOf(table, child, newParent)) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -74,11 +67,8 @@ BOOL IsChild(HWND parent, HWND window) {
 HWND GetDlgItem(HWND dialog, int id) {
     tp::WindowTable& table = tp::Windows();
     std::lock_guard lock(table.Mutex());
-    tp::Window* parent = table.Find(dialog);
-    if (!parent) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    tp::Window* parent = table.FindOrFail(dialog);
+    if (!parent) return nullptr;
     for (HWND child : parent->children)
         if (tp::Window* w = table.Find(child); w && w->id == id) return child;
     SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
@@ -88,11 +78,8 @@ HWND GetDlgItem(HWND dialog, int id) {
 int GetDlgCtrlID(HWND window) {
     tp::WindowTable& table = tp::Windows();
     std::lock_guard lock(table.Mutex());
-    tp::Window* found = table.Find(window);
-    if (!found) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    tp::Window* found = table.FindOrFail(window);
+    if (!found) return 0;
     return found->IsChild() ? static_cast<int>(found->id) : 0;
 }
 

@@ -74,10 +74,7 @@ HWND Register(std::shared_ptr<Window> window) {
 }
 
 bool ParentIsValid(DWORD style, HWND parent) {
-    if (parent && !IsWindow(parent)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
+    if (parent && !WindowExists(parent)) return false;
     if ((style & WS_CHILD) && !parent) {
         SetLastError(ERROR_TLW_WITH_WSCHILD);
         return false;

@@ -173,10 +173,7 @@ BOOL IsWindowVisible(HWND window) {
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
         const WINDOWPOS pos{window, insertAfter, x, y, width, height, flags};
-        if (!IsWindow(window)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        if (!tp::WindowExists(window)) return FALSE;
         // The owner's error reaches the caller's thread too.
         DWORD error = ERROR_SUCCESS;
         const auto done = tp::RunOnOwnerThread(window, [&pos, &error]() -> LRESULT {
@@ -199,10 +196,7 @@ HWND SetActiveWindow(HWND window) {
     return tp::Guarded<HWND>(nullptr, [&]() -> HWND {
         tp::WindowTable& table = tp::Windows();
         std::lock_guard lock(table.Mutex());
-        if (!table.Find(window)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
+        if (!table.FindOrFail(window)) return nullptr;
         return tp::ActivateLocked(table, window);
     });
 }
@@ -242,11 +236,8 @@ BOOL SetForegroundWindow(HWND window) {
 HWND GetWindow(HWND window, UINT relation) {
     tp::WindowTable& table = tp::Windows();
     std::lock_guard lock(table.Mutex());
-    tp::Window* found = table.Find(window);
-    if (!found) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
+    tp::Window* found = table.FindOrFail(window);
+    if (!found) return nullptr;
     return tp::Related(table, *found, relation);
 }
 

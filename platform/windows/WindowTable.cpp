@@ -27,6 +27,12 @@ Window* WindowTable::Find(HWND handle) const {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
+Window* WindowTable::FindOrFail(HWND handle) const {
+    Window* window = Find(handle);
+    if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return window;
+}
+
 std::shared_ptr<Window> WindowTable::FindShared(HWND handle) const {
     auto it = windows_.find(reinterpret_cast<ULONG_PTR>(handle));
     return it == windows_.end() ? nullptr : it->second;
@@ -49,6 +55,12 @@ std::shared_ptr<Window> LookupWindow(HWND handle) {
     auto window = table.FindShared(handle);
     if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return window;
+}
+
+bool WindowExists(HWND handle) {
+    WindowTable& table = Windows();
+    std::lock_guard lock(table.Mutex());
+    return table.FindOrFail(handle) != nullptr;
 }
 
 } // namespace tessak::platform

@@ -23,6 +23,8 @@ public:
     void Remove(HWND handle);
     // A live (or being destroyed) window, or null.
     Window* Find(HWND handle) const;
+    // The same, failing with ERROR_INVALID_WINDOW_HANDLE: null with the last error set.
+    Window* FindOrFail(HWND handle) const;
     std::shared_ptr<Window> FindShared(HWND handle) const;
     // The siblings a window is ordered among, topmost first.
     std::vector<HWND>& SiblingsOf(const Window& window);
@@ -48,5 +50,7 @@ WindowTable& Windows();
 
 // Looks a window up under the lock; null (with ERROR_INVALID_WINDOW_HANDLE) when there is none.
 std::shared_ptr<Window> LookupWindow(HWND handle);
+// IsWindow for a call that fails on a handle of no window: false with ERROR_INVALID_WINDOW_HANDLE.
+bool WindowExists(HWND handle);
 
 } // namespace tessak::platform

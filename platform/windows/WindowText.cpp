@@ -68,10 +68,7 @@ namespace tp = tessak::platform;
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
     return tp::Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        if (!IsWindow(window)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        if (!tp::WindowExists(window)) return FALSE;
         return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
     });
 }
@@ -88,10 +85,7 @@ bool OwnedByCaller(HWND window) {
 // that a busy or blocked owner cannot hold the caller up.
 int GetWindowTextA(HWND window, LPSTR text, int size) {
     if (text && size > 0) text[0] = '\0';
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (!tp::WindowExists(window)) return 0;
     if (!text || size <= 0) return 0;
     if (OwnedByCaller(window))
         return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size),
@@ -100,10 +94,7 @@ int GetWindowTextA(HWND window, LPSTR text, int size) {
 }
 
 int GetWindowTextLengthA(HWND window) {
-    if (!IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (!tp::WindowExists(window)) return 0;
     if (OwnedByCaller(window))
         return static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
     return static_cast<int>(tp::StoredTextLength(window));
