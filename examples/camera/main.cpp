@@ -17,6 +17,7 @@
 #include "ParseNumber.h"
 #include "tessak/IntelImg.h"
 #include "tessak/IntelImgPng.h"
+#include "tessak/IntelImgYuv.h"
 #include "tessak/VideoStream.h"
 #include "tessak/VideoStreamStatus.h"
 #include "tessak/platform/test_pattern.h"
@@ -238,11 +239,21 @@ bool WritePng(const IntelImg& image, const std::string& path) {
     return false;
 }
 
+// The frame in red, green and blue: an I420 frame's image holds Y, U and V in their places.
+IntelImg Colours(const IntelImg& frame, bool yuv) {
+    IntelImg rgb(frame);
+    if (yuv) tessak::YuvImageToRgb(rgb);
+    return rgb;
+}
+
+// The gradient is taken from the frame as captured (luma alone, for I420); the picture and its
+// filter are written in colour.
 bool WritePictures(const IntelImg& frame, bool yuv, const Options& options) {
+    const IntelImg picture = Colours(frame, yuv);
     IntelImg filtered;
-    filtered.FixedFilter(frame, options.filter);
+    filtered.FixedFilter(picture, options.filter);
     const std::filesystem::path out(options.out);
-    const bool written = WritePng(frame, (out / "frame.png").string()) &&
+    const bool written = WritePng(picture, (out / "frame.png").string()) &&
                          WritePng(Gradient(frame, yuv), (out / "gradient.png").string()) &&
                          WritePng(filtered, (out / "filter.png").string());
     if (!written) {
