@@ -116,6 +116,11 @@ TEST_F(VirtualDevices, WithoutADescriptorForAWakeupNothingOpens) {
     waveOutGetNumDevs();
     const WAVEFORMATEX format = Mono16(8000);
     HWAVEOUT out = nullptr;
+    // UndefinedBehaviorSanitizer checks a class's type through a pipe the first time it meets
+    // it; let it meet the device's before no descriptor is left.
+    ASSERT_EQ(waveOutOpen(&out, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
+    out = nullptr;
     {
         const DescriptorLimit none;
         EXPECT_EQ(waveOutOpen(&out, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOMEM);
