@@ -90,17 +90,10 @@ TEST_F(ScopeExample, RecordsReplaysPlaysAndDrawsTheTestSignal) {
             differing += figure->Pixel(x, title + 64 + y) != spectrum->Pixel(x, y);
     EXPECT_EQ(differing, 0);
     // Ink (the scales' light grey text) in the title, beside each chart and under them.
-    auto inked = [&](unsigned left, unsigned top, unsigned right, unsigned bottom) {
-        int count = 0;
-        for (unsigned y = top; y < bottom; ++y)
-            for (unsigned x = left; x < right; ++x)
-                count += (figure->Pixel(x, y) & 0xFF) > 150;
-        return count;
-    };
-    EXPECT_GT(inked(0, 0, 400, title), 50) << "title";
-    EXPECT_GT(inked(400, title, 400 + scale, title + 64), 30) << "dB scale";
-    EXPECT_GT(inked(400, title + 64, 400 + scale, title + 192), 30) << "Hz scale";
-    EXPECT_GT(inked(0, title + 192, 400, title + 192 + time), 30) << "time scale";
+    EXPECT_GT(figure->Inked(0, 0, 400, title), 50) << "title";
+    EXPECT_GT(figure->Inked(400, title, 400 + scale, title + 64), 30) << "dB scale";
+    EXPECT_GT(figure->Inked(400, title + 64, 400 + scale, title + 192), 30) << "Hz scale";
+    EXPECT_GT(figure->Inked(0, title + 192, 400, title + 192 + time), 30) << "time scale";
 }
 
 // A capture device that reads a file runs far faster than real time; the recording still ends

@@ -112,16 +112,9 @@ TEST_F(ScaledChartTest, ValuesLandOnTheirRowsAndTheScalesStandAroundTheChart) {
                 picture->Pixel(static_cast<unsigned>(x), top + static_cast<unsigned>(y)) != rgb;
         }
     EXPECT_EQ(differing, 0) << "the chart's own pixels";
-    auto inked = [&](unsigned left, unsigned up, unsigned right, unsigned bottom) {
-        int count = 0;
-        for (unsigned y = up; y < bottom; ++y)
-            for (unsigned x = left; x < right; ++x)
-                count += (picture->Pixel(x, y) & 0xFF) > 150;
-        return count;
-    };
-    EXPECT_GT(inked(0, 0, 184, top), 20) << "title";
-    EXPECT_GT(inked(120, top, 184, top + 50), 20) << "value scale";
-    EXPECT_GT(inked(0, top + 50, 120, top + 72), 10) << "time scale";
+    EXPECT_GT(picture->Inked(0, 0, 184, top), 20) << "title";
+    EXPECT_GT(picture->Inked(120, top, 184, top + 50), 20) << "value scale";
+    EXPECT_GT(picture->Inked(0, top + 50, 120, top + 72), 10) << "time scale";
     std::remove(path.c_str());
 }
 

@@ -19,6 +19,15 @@ struct DecodedPng {
         const png_byte* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
         return (static_cast<unsigned long>(p[0]) << 16) | (p[1] << 8) | p[2];
     }
+
+    // How many pixels of the rectangle are ink: light text on a dark ground (blue above 150).
+    int Inked(unsigned left, unsigned top, unsigned right, unsigned bottom) const {
+        int count = 0;
+        for (unsigned y = top; y < bottom; ++y)
+            for (unsigned x = left; x < right; ++x)
+                count += (Pixel(x, y) & 0xFF) > 150;
+        return count;
+    }
 };
 
 inline std::optional<DecodedPng> DecodePng(const std::string& path) {
