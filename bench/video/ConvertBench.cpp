@@ -158,8 +158,10 @@ void ConvertCold(benchmark::State& state, DWORD format, std::size_t frameBytes) 
 void CopyCold(benchmark::State& state, std::size_t bytes) {
     std::vector<BYTE> source(bytes), target(bytes);
     FrameWriter writer(source.data(), Noise(bytes));
-    TimeOnFreshBytes(state, writer, bytes,
-                     [&] { std::memcpy(target.data(), source.data(), bytes); });
+    TimeOnFreshBytes(state, writer, bytes, [&] {
+        std::memcpy(target.data(), source.data(), bytes);
+        benchmark::DoNotOptimize(target.data()); // or the copy, never read, may go
+    });
 }
 
 void BM_ConvertColdRgb640x480(benchmark::State& state) {
@@ -182,6 +184,7 @@ void BM_MemcpyColdI420FrameTwice(benchmark::State& state) {
     TimeOnFreshBytes(state, writer, kI420Bytes, [&] {
         std::memcpy(target.data(), source.data(), kI420Bytes);
         std::memcpy(target.data() + kI420Bytes, source.data(), kI420Bytes);
+        benchmark::DoNotOptimize(target.data());
     });
 }
 
