@@ -11,6 +11,21 @@
 #include "tessak/platform/kernel.h"
 
 namespace tessak::platform {
+namespace {
+
+// The opened file as a stream whose reads and writes wait as a file's do: the open alone was
+// not to wait.
+PictureFile StreamOf(int fd, const char* mode) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    PictureFile file(fdopen(fd, mode));
+    if (!file) {
+        SetLastErrorFromErrno(errno);
+        close(fd);
+    }
+    return file;
+}
+
+} // namespace
 
 // The open does not wait for a FIFO's reader: a FIFO that nobody reads is refused (as a pipe
 // whose other end has closed), one that is read is written as a pipe is.
@@ -28,13 +43,7 @@ PictureFile CreatePictureFile(const char* path) {
             SetLastErrorFromErrno(errno);
         return nullptr;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    PictureFile file(fdopen(fd, "wb"));
-    if (!file) {
-        SetLastErrorFromErrno(errno);
-        close(fd);
-    }
-    return file;
+    return StreamOf(fd, "wb");
 }
 
 // A picture is read only from a regular file: the open never waits for a FIFO's writer, and a
@@ -64,13 +73,7 @@ PictureFile OpenPictureFile(const char* path, std::string* problem) {
         }
         return nullptr;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    PictureFile file(fdopen(fd, "rb"));
-    if (!file) {
-        SetLastErrorFromErrno(errno);
-        close(fd);
-    }
-    return file;
+    return StreamOf(fd, "rb");
 }
 
 } // namespace tessak::platform
