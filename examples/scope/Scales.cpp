@@ -15,6 +15,15 @@ std::string HertzLabel(double hz) {
     return text;
 }
 
+// 1, 2 or 5 times a power of ten: the first that keeps the labels few enough to stand apart on
+// the spectrogram's height at any rate.
+double HertzStep(double top) {
+    constexpr double kMostLabels = 6;
+    for (double power = 1;; power *= 10)
+        for (double factor : {1.0, 2.0, 5.0})
+            if (top / (power * factor) <= kMostLabels) return power * factor;
+}
+
 } // namespace
 
 tessak::ChartScales LevelScales(int rate) {
@@ -29,7 +38,7 @@ tessak::ChartScales SpectrumScales(int rate, int block) {
     tessak::ChartScales scales;
     const double top = rate / 2.0;
     scales.range = tessak::ValueRange(0, top);
-    const double step = top > 4000 ? 2000 : 1000;
+    const double step = HertzStep(top);
     for (double hz = 0; hz <= top + 0.5; hz += step)
         scales.ticks.push_back({hz, HertzLabel(hz)});
     scales.secondsPerColumn = double(block) / rate;
