@@ -78,22 +78,30 @@ void PutFormat(Writer& out, const WavAudio& audio, std::uint16_t width) {
     if (!pcm) out.U16(0);
 }
 
+struct Target {
+    std::string path;
+    mode_t permissions = 0666; // before the umask, for a new file
+    bool existed = false;
+};
+
 // Where the file goes: through a symbolic link to the file it names, so that the link stays.
 // Something there that is no regular file (a FIFO, a device, a folder) is refused rather than
-// replaced by a file.
-std::string Destination(const std::string& path, std::string& target) {
-    target = path;
+// replaced by a file; a file there keeps its permissions (a private recording stays private).
+std::string Destination(const std::string& path, Target& target) {
+    target.path = path;
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0) return errno == ENOENT ? "" : std::strerror(errno);
     if (S_ISLNK(status.st_mode)) {
         std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
                                                              &std::free);
         if (!resolved) return std::strerror(errno);
-        target = resolved.get();
-        if (stat(target.c_str(), &status) != 0) return std::strerror(errno);
+        target.path = resolved.get();
+        if (stat(target.path.c_str(), &status) != 0) return std::strerror(errno);
     }
     if (S_ISDIR(status.st_mode)) return "it is a folder";
     if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+    target.permissions = status.st_mode & 07777;
+    target.existed = true;
     return {};
 }
 
@@ -121,17 +129,18 @@ bool WriteAll(int fd, const std::vector<unsigned char>& bytes) {
 }
 
 // Writes the bytes beside the target and renames them onto it; the reason it failed, or empty.
-std::string WriteFileBytes(const std::string& target, const std::vector<unsigned char>& bytes) {
+std::string WriteFileBytes(const Target& target, const std::vector<unsigned char>& bytes) {
     std::string temporary;
-    const int fd = CreateBeside(target, temporary);
+    const int fd = CreateBeside(target.path, temporary);
     if (fd < 0) return std::strerror(errno);
-    const bool written = WriteAll(fd, bytes);
+    const bool written =
+        (!target.existed || fchmod(fd, target.permissions) == 0) && WriteAll(fd, bytes);
     const int writeError = errno;
     const bool closed = close(fd) == 0;
     std::string failure = !written  ? std::strerror(writeError)
                           : !closed ? std::strerror(errno)
                                     : "";
-    if (failure.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
+    if (failure.empty() && std::rename(temporary.c_str(), target.path.c_str()) != 0)
         failure = std::strerror(errno);
     if (!failure.empty()) std::remove(temporary.c_str());
     return failure;
@@ -171,7 +180,7 @@ bool EncodeWav(const WavAudio& audio, std::vector<unsigned char>& bytes, std::st
 bool WriteWav(const std::string& path, const WavAudio& audio, std::string& error) {
     std::vector<unsigned char> bytes;
     if (!EncodeWav(audio, bytes, error)) return false;
-    std::string target;
+    Target target;
     std::string failure = Destination(path, target);
     if (failure.empty()) failure = WriteFileBytes(target, bytes);
     if (failure.empty()) return true;

@@ -59,8 +59,8 @@ std::vector<float> MonoSamples(const WavAudio& audio);
 bool EncodeWav(const WavAudio& audio, std::vector<unsigned char>& bytes, std::string& error);
 // Writes the file so that it appears whole or not at all: under a new temporary name beside it,
 // renamed at the end. A symbolic link is followed to the file it names, and stays; a folder, a
-// FIFO or a device there is refused, never replaced. False, with the reason in `error`, as
-// EncodeWav or when the file cannot be written.
+// FIFO or a device there is refused, never replaced; a file there keeps its permissions. False,
+// with the reason in `error`, as EncodeWav or when the file cannot be written.
 bool WriteWav(const std::string& path, const WavAudio& audio, std::string& error);
 
 // Reads WAV bytes (see above); false, with the reason in `error`, and `audio` unchanged.

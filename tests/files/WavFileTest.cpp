@@ -281,6 +281,12 @@ TEST(WavFile, WritingGoesToTheFileItNamesAndNowhereElse) {
         ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / guess).c_str()), 0);
     ASSERT_TRUE(tessak::WriteWav(dir / "a.wav", audio, error)) << error;
     EXPECT_EQ(tessak::test::Contents(dir / "victim"), "kept");
+    // A file written again keeps its permissions: a private recording stays private.
+    ASSERT_EQ(chmod((dir / "a.wav").c_str(), 0600), 0);
+    ASSERT_TRUE(tessak::WriteWav(dir / "a.wav", audio, error)) << error;
+    struct stat written {};
+    ASSERT_EQ(stat((dir / "a.wav").c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0600u);
 
     ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
     EXPECT_FALSE(tessak::WriteWav(dir / "fifo.wav", audio, error));
