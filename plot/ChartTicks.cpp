@@ -29,7 +29,8 @@ double TimeStep(double secondsPerColumn) {
 
 std::vector<ChartTick> EvenTicks(double first, double last, double step, const char* format) {
     std::vector<ChartTick> ticks;
-    if (!(step != 0) || (last - first) / step < 0 || (last - first) / step > 1000) return ticks;
+    if (!format || !(step != 0) || !((last - first) / step >= 0) || (last - first) / step > 1000)
+        return ticks;
     const long count = std::lround(std::floor((last - first) / step + 1e-9));
     for (long i = 0; i <= count; ++i) {
         const double value = first + static_cast<double>(i) * step;

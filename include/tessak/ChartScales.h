@@ -48,7 +48,7 @@ struct ChartTick {
 
 // Marks from `first` to `last` (both included when the steps reach them) every `step`,
 // labelled by printf's `format` with the value ("%.0f dB"); none for a step that does not lead
-// from first to last.
+// from first to last (a NaN among them) or for no format.
 std::vector<ChartTick> EvenTicks(double first, double last, double step, const char* format);
 
 // What a ScaledChart draws around its chart; every part is optional.

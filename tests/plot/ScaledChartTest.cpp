@@ -49,6 +49,8 @@ TEST(EvenTicks, MarksEveryStepWithItsLabel) {
     EXPECT_EQ(ticks[1].label, "-40 dB");
     EXPECT_TRUE(tessak::EvenTicks(0, 1, -1, "%f").empty());
     EXPECT_TRUE(tessak::EvenTicks(0, 1, 0, "%f").empty());
+    EXPECT_TRUE(tessak::EvenTicks(0, std::nan(""), 1, "%f").empty());
+    EXPECT_TRUE(tessak::EvenTicks(0, 1, 0.5, nullptr).empty());
 }
 
 // Whatever time a column takes, the time scale has a few marks at most and they lie on the
