@@ -47,7 +47,7 @@ void FillClipped(Surface& into, RECT area, const RECT& clip, COLORREF colour) {
 // sunken client edge inside it.
 void DrawFrame(Surface& into, const Layer& layer) {
     RECT r = layer.outer;
-    const RECT insets = NonClientInsets(layer.style, layer.exStyle, false);
+    const RECT insets = NonClientInsets(layer.style, layer.exStyle, WindowKind::Ordinary);
     const int edge = (layer.exStyle & WS_EX_CLIENTEDGE) ? NONCLIENT_CLIENTEDGE_WIDTH : 0;
     const int frame = insets.left - edge;
     if (frame == NONCLIENT_BORDER_WIDTH) {

@@ -5,10 +5,10 @@
 namespace tessak::platform {
 namespace {
 
-int FrameWidth(DWORD style, DWORD exStyle, bool dialogClass) {
+int FrameWidth(DWORD style, DWORD exStyle, WindowKind kind) {
     if (style & WS_THICKFRAME) return NONCLIENT_THICKFRAME_WIDTH;
     if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME) ||
-        (dialogClass && (style & DS_MODALFRAME)))
+        (kind == WindowKind::Dialog && (style & DS_MODALFRAME)))
         return NONCLIENT_DLGFRAME_WIDTH;
     if (style & WS_BORDER) return NONCLIENT_BORDER_WIDTH;
     return 0;
@@ -29,15 +29,16 @@ RECT ClampedWindowRect(DWORD style, int x, int y, int width, int height) {
     return RECT{x, y, x + std::clamp(width, 0, widest), y + std::clamp(height, 0, tallest)};
 }
 
-RECT NonClientInsets(DWORD style, DWORD exStyle, bool dialogClass) {
-    int edge = FrameWidth(style, exStyle, dialogClass);
+RECT NonClientInsets(DWORD style, DWORD exStyle, WindowKind kind) {
+    int edge = FrameWidth(style, exStyle, kind);
     if (exStyle & WS_EX_CLIENTEDGE) edge += NONCLIENT_CLIENTEDGE_WIDTH;
     const int caption = (style & WS_CAPTION) == WS_CAPTION ? NONCLIENT_CAPTION_HEIGHT : 0;
     return RECT{edge, edge + caption, edge, edge};
 }
 
 RECT NonClientInsets(const Window& window) {
-    return NonClientInsets(window.style, window.exStyle, window.IsDialogClass());
+    return NonClientInsets(window.style, window.exStyle,
+                           window.IsDialogClass() ? WindowKind::Dialog : WindowKind::Ordinary);
 }
 
 RECT ClientRectOf(const Window& window) {
@@ -72,7 +73,7 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const RECT insets = tp::NonClientInsets(style, exStyle, false);
+    const RECT insets = tp::NonClientInsets(style, exStyle, tp::WindowKind::Ordinary);
     rect->left -= insets.left;
     rect->top -= insets.top;
     rect->right += insets.right;

@@ -10,8 +10,11 @@ namespace tessak::platform {
 // give an empty window.
 RECT ClampedWindowRect(DWORD style, int x, int y, int width, int height);
 
+// Whether a window is of the dialog class, whose DS_MODALFRAME gives it a dialog frame.
+enum class WindowKind { Ordinary, Dialog };
+
 // How far the non-client area reaches in from each edge of the window rectangle.
-RECT NonClientInsets(DWORD style, DWORD exStyle, bool dialogClass);
+RECT NonClientInsets(DWORD style, DWORD exStyle, WindowKind kind);
 RECT NonClientInsets(const Window& window);
 
 // The client area's size as a rectangle at (0, 0); never negative.

@@ -29,16 +29,17 @@ bool ValidFilter(HWND window) {
 
 // One look at the queue in the system's order: sent messages (handled here), posted ones, the
 // quit request, painting, then timers.
-std::optional<MSG> LookOnce(tp::MessageQueue& queue, const tp::MessageFilter& filter, bool remove) {
+std::optional<MSG> LookOnce(tp::MessageQueue& queue, const tp::MessageFilter& filter,
+                            tp::Look look) {
     tp::ServeSentMessages(queue);
-    if (auto posted = queue.TakePosted(filter, remove)) {
-        if (remove) tp::RouteInput(*posted);
+    if (auto posted = queue.TakePosted(filter, look)) {
+        if (look == tp::Look::Remove) tp::RouteInput(*posted);
         return posted;
     }
-    if (auto quit = queue.TakeQuit(remove))
+    if (auto quit = queue.TakeQuit(look))
         return MSG{nullptr, WM_QUIT, static_cast<WPARAM>(*quit), 0, GetTickCount(), {0, 0}};
     if (auto paint = queue.PaintMessage(filter)) return paint;
-    return queue.Timers().TakeDue(filter, remove);
+    return queue.Timers().TakeDue(filter, look);
 }
 
 // Waits for an arrival or the next timer the filter takes, whichever comes first; false (with
@@ -69,7 +70,7 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
             // Taking the arrival signal before looking means nothing that arrives after the look
             // can be missed.
             queue.ArrivalSignal().TryAcquire();
-            if (auto found = LookOnce(queue, filter, true)) {
+            if (auto found = LookOnce(queue, filter, tp::Look::Remove)) {
                 *msg = *found;
                 return msg->message == WM_QUIT ? FALSE : TRUE;
             }
@@ -89,7 +90,7 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
         // A look takes the arrival signal, so a WaitMessage after it waits for something new.
         queue.ArrivalSignal().TryAcquire();
         auto found = LookOnce(queue, tp::MessageFilter{window, filterMin, filterMax},
-                              (removeFlags & PM_REMOVE) != 0);
+                              (removeFlags & PM_REMOVE) ? tp::Look::Remove : tp::Look::Peek);
         if (!found) return FALSE;
         *msg = *found;
         return TRUE;

@@ -85,13 +85,13 @@ std::shared_ptr<SentMessage> MessageQueue::TakeSent() {
     return message;
 }
 
-std::optional<MSG> MessageQueue::TakePosted(const MessageFilter& filter, bool remove) {
+std::optional<MSG> MessageQueue::TakePosted(const MessageFilter& filter, Look look) {
     std::lock_guard lock(mutex_);
     auto found = std::find_if(posted_.begin(), posted_.end(),
                               [&](const MSG& msg) { return filter.Matches(msg); });
     if (found == posted_.end()) return std::nullopt;
     MSG msg = *found;
-    if (remove) posted_.erase(found);
+    if (look == Look::Remove) posted_.erase(found);
     return msg;
 }
 
@@ -101,10 +101,10 @@ void MessageQueue::PostQuit(int exitCode) {
     arrival_.Set();
 }
 
-std::optional<int> MessageQueue::TakeQuit(bool remove) {
+std::optional<int> MessageQueue::TakeQuit(Look look) {
     std::lock_guard lock(mutex_);
     auto quit = quit_;
-    if (remove) quit_.reset();
+    if (look == Look::Remove) quit_.reset();
     return quit;
 }
 

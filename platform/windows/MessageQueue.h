@@ -72,10 +72,10 @@ public:
 
     // From the owning thread.
     std::shared_ptr<SentMessage> TakeSent();
-    // The first posted message the filter takes; removed only when asked.
-    std::optional<MSG> TakePosted(const MessageFilter& filter, bool remove);
+    // The first posted message the filter takes.
+    std::optional<MSG> TakePosted(const MessageFilter& filter, Look look);
     void PostQuit(int exitCode);
-    std::optional<int> TakeQuit(bool remove);
+    std::optional<int> TakeQuit(Look look);
     // Ignored for a window the queue does not know.
     void NeedPaint(HWND window);
     void PaintDone(HWND window);

@@ -33,14 +33,14 @@ UINT_PTR TimerList::NewThreadTimerId() {
     }
 }
 
-std::optional<MSG> TimerList::TakeDue(const MessageFilter& filter, bool remove) {
+std::optional<MSG> TimerList::TakeDue(const MessageFilter& filter, Look look) {
     const auto now = Clock::now();
     for (Timer& timer : timers_) {
         if (timer.due > now) continue;
         MSG msg{timer.window,   WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure),
                 GetTickCount(), {0, 0}};
         if (!filter.Matches(msg)) continue;
-        if (remove) timer.due = now + timer.interval;
+        if (look == Look::Remove) timer.due = now + timer.interval;
         return msg;
     }
     return std::nullopt;

@@ -9,6 +9,10 @@
 
 namespace tessak::platform {
 
+// What a look into a queue does with the message it finds: leaves it there (PeekMessageA
+// without PM_REMOVE) or takes it.
+enum class Look { Peek, Remove };
+
 class TimerList {
 public:
     using Clock = std::chrono::steady_clock;
@@ -20,9 +24,9 @@ public:
     // A free id for a timer without a window.
     UINT_PTR NewThreadTimerId();
 
-    // The WM_TIMER of the first timer due that the filter takes; when `remove`, the timer's next
-    // round starts now.
-    std::optional<MSG> TakeDue(const struct MessageFilter& filter, bool remove);
+    // The WM_TIMER of the first timer due that the filter takes; when it is removed, the timer's
+    // next round starts now.
+    std::optional<MSG> TakeDue(const struct MessageFilter& filter, Look look);
     // When the next timer the filter takes is due, if there is one.
     std::optional<Clock::time_point> NextDue(const struct MessageFilter& filter) const;
 
