@@ -8,7 +8,7 @@
 
 #include "ServerPixels.h"
 #include "VirtualXServer.h"
-#include "drawing/X11Display.h"
+#include "display/X11Display.h"
 
 namespace tessak::testing {
 

@@ -1,10 +1,10 @@
 // The text state of a device context, text metrics and extents, and TextOutA.
-#include "drawing/DeviceContext.h"
 #include "drawing/Fonts.h"
 #include "drawing/GdiObjects.h"
-#include "drawing/TextContext.h"
 #include "drawing/TextRenderer.h"
 #include "kernel/CallBoundary.h"
+#include "windows/DeviceContext.h"
+#include "windows/TextContext.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // Drawing on a device context: pixels, filling and scrolling.
-#include "drawing/DeviceContext.h"
 #include "drawing/GdiObjects.h"
 #include "kernel/CallBoundary.h"
+#include "windows/DeviceContext.h"
 
 namespace tp = tessak::platform;
 

@@ -1,4 +1,4 @@
-#include "drawing/X11MessageBox.h"
+#include "display/X11MessageBox.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "drawing/X11Image.h"
+#include "display/X11Image.h"
 #include "tessak/platform/winuser.h"
 
 namespace tessak::platform {

@@ -1,6 +1,6 @@
 // What the X11 display's windows take from the server: the pointer, keys and the close box.
-#include "drawing/X11DisplayState.h"
-#include "drawing/X11Keys.h"
+#include "display/X11DisplayState.h"
+#include "display/X11Keys.h"
 #include "tessak/platform/input.h"
 #include "tessak/platform/winuser.h"
 

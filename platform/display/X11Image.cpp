@@ -1,4 +1,4 @@
-#include "drawing/X11Image.h"
+#include "display/X11Image.h"
 
 #include <X11/Xutil.h>
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "drawing/X11DisplayState.h"
+#include "display/X11DisplayState.h"
 
 namespace tessak::platform {
 

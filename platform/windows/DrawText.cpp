@@ -4,9 +4,9 @@
 
 #include "drawing/LineBreaking.h"
 #include "drawing/TabbedText.h"
-#include "drawing/TextContext.h"
 #include "drawing/TextRenderer.h"
 #include "kernel/CallBoundary.h"
+#include "windows/TextContext.h"
 
 namespace tp = tessak::platform;
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "drawing/X11DisplayState.h"
-#include "drawing/X11Image.h"
+#include "display/X11DisplayState.h"
+#include "display/X11Image.h"
 #include "windows/Composition.h"
 
 namespace tessak::platform {

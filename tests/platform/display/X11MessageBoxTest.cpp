@@ -9,7 +9,7 @@
 #include <string>
 
 #include "X11DisplayFixture.h"
-#include "drawing/MessageBoxPicture.h"
+#include "display/MessageBoxPicture.h"
 #include "tessak/platform/windows.h"
 #include "windows/MessageBoxLayout.h"
 

@@ -1,4 +1,4 @@
-#include "drawing/DeviceContext.h"
+#include "windows/DeviceContext.h"
 
 #include <mutex>
 #include <unordered_map>

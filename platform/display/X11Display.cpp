@@ -1,4 +1,4 @@
-#include "drawing/X11Display.h"
+#include "display/X11Display.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "display/X11DisplayState.h"
+#include "display/X11Image.h"
 #include "drawing/FontService.h"
-#include "drawing/X11DisplayState.h"
-#include "drawing/X11Image.h"
 #include "tessak/platform/winuser.h"
 
 namespace tessak::platform {

@@ -1,4 +1,4 @@
-#include "drawing/X11Keys.h"
+#include "display/X11Keys.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>

@@ -1,4 +1,4 @@
-#include "drawing/MessageBoxIcons.h"
+#include "display/MessageBoxIcons.h"
 
 #include "drawing/FontService.h"
 #include "drawing/Shapes.h"

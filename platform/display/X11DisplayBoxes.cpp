@@ -1,6 +1,6 @@
 // The X11 display's message boxes: each a small X window of its own (X11MessageBox), answered on
 // the event thread while its caller waits.
-#include "drawing/X11DisplayState.h"
+#include "display/X11DisplayState.h"
 #include "tessak/platform/kernel.h"
 #include "tessak/platform/winuser.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "drawing/DeviceContext.h"
+#include "windows/DeviceContext.h"
 
 namespace tp = tessak::platform;
 

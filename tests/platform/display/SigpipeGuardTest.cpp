@@ -5,7 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "drawing/SigpipeGuard.h"
+#include "display/SigpipeGuard.h"
 
 namespace {
 

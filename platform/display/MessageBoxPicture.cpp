@@ -1,10 +1,10 @@
-#include "drawing/MessageBoxPicture.h"
+#include "display/MessageBoxPicture.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "display/MessageBoxIcons.h"
 #include "drawing/FontService.h"
-#include "drawing/MessageBoxIcons.h"
 #include "drawing/TextRenderer.h"
 
 namespace tessak::platform {

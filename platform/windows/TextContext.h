@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "drawing/DeviceContext.h"
 #include "drawing/FontFace.h"
+#include "windows/DeviceContext.h"
 
 namespace tessak::platform {
 

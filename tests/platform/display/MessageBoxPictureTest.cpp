@@ -2,8 +2,8 @@
 // default one framed heavier.
 #include <gtest/gtest.h>
 
-#include "drawing/MessageBoxIcons.h"
-#include "drawing/MessageBoxPicture.h"
+#include "display/MessageBoxIcons.h"
+#include "display/MessageBoxPicture.h"
 #include "tessak/platform/winuser.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "drawing/X11Manners.h"
+#include "display/X11Manners.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

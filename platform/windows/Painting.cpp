@@ -1,6 +1,6 @@
 // The invalid area of a window and the WM_PAINT cycle.
-#include "drawing/DeviceContext.h"
 #include "kernel/CallBoundary.h"
+#include "windows/DeviceContext.h"
 #include "windows/Geometry.h"
 #include "windows/MessageQueue.h"
 #include "windows/Messages.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "drawing/MessageBoxPicture.h"
+#include "display/MessageBoxPicture.h"
 #include "tessak/platform/presenter.h"
 
 namespace tessak::platform {

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "display/SigpipeGuard.h"
+#include "display/X11Display.h"
+#include "display/X11Manners.h"
+#include "display/X11MessageBox.h"
 #include "drawing/FontFace.h"
-#include "drawing/SigpipeGuard.h"
 #include "drawing/Surface.h"
-#include "drawing/X11Display.h"
-#include "drawing/X11Manners.h"
-#include "drawing/X11MessageBox.h"
 #include "kernel/Wakeup.h"
 
 namespace tessak::platform {

@@ -1,7 +1,7 @@
 // The frame and caption bar the X11 display draws around a window no manager frames.
+#include "display/X11DisplayState.h"
+#include "display/X11Image.h"
 #include "drawing/TextRenderer.h"
-#include "drawing/X11DisplayState.h"
-#include "drawing/X11Image.h"
 
 namespace tessak::platform {
 namespace {
