@@ -21,6 +21,7 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 
 BEGIN_MESSAGE_MAP(SoundStream, CWnd)
 ON_MESSAGE(MM_WIM_DATA, OnInblock)
+ON_MESSAGE(MM_WOM_DONE, OnOutblock)
 END_MESSAGE_MAP()
 
 SoundStream::SoundStream() : m_floats(tessak::NewArray<float>(kMaxBlockSamples)) {}

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "ListenerCall.h"
 #include "frame/FrameworkNew.h"
@@ -38,7 +39,10 @@ int SoundStream::OpenOutDevice() {
         const MMRESULT queried = waveOutGetDevCapsA(id, &caps, sizeof caps);
         if (!AnnounceTrying("WaveOut", queried, caps.szPname) || call.Superseded()) return -1;
         if ((result = queried) != MMSYSERR_NOERROR) continue;
-        result = waveOutOpen(&m_out, id, &format, 0, 0, CALLBACK_NULL);
+        // Told of each finished block (when there is a stream window), so that a device that
+        // goes away while playing is reported when it happens, not at the next Play.
+        result = waveOutOpen(&m_out, id, &format, reinterpret_cast<DWORD_PTR>(GetSafeHwnd()), 0,
+                             CALLBACK_WINDOW);
         if (result == MMSYSERR_NOERROR) break;
         m_out = nullptr;
     }
@@ -105,6 +109,22 @@ void SoundStream::QueueBlock(const float* samples, int count) {
         SetState(Failed);
         RecycleSlot(slot); // the block is not played: its buffer and slot are free again
     }
+}
+
+// Every block of a device that went away is returned: the first return reports it like a write
+// that fails, and releases the device, so the next Play looks for one again.
+LRESULT SoundStream::OnOutblock(WPARAM device, LPARAM) {
+    if (!m_out || reinterpret_cast<HWAVEOUT>(device) != m_out) return 0;
+    const MMRESULT state = waveOutGetDeviceState(m_out);
+    if (state == MMSYSERR_NOERROR) return 0;
+    CloseOutDevice();
+    SetState(Failed);
+    char text[128];
+    waveOutGetErrorTextA(state, text, sizeof text);
+    ShowFailure(text);
+    const std::string told = std::string("WaveOut: ") + text;
+    Tell(told.c_str());
+    return 0;
 }
 
 void SoundStream::CloseOutDevice() {

@@ -67,6 +67,10 @@ public:
     void Play(float* samples, int count, int rate);
     void PlayFile(const char* path);
     void CloseOutDevice();
+    // MM_WOM_DONE (the library's own: the output device tells the stream window of each finished
+    // block, so that a device that goes away while playing is reported at once). wParam is the
+    // device handle.
+    LRESULT OnOutblock(WPARAM device, LPARAM header);
 
     // ---- Additions of this library's own to the class ----------------------------------------
     // The sample rate, set without a Play: the next Start records at it, and PlayFile's stream

@@ -43,3 +43,9 @@ MMRESULT waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT size) {
 MMRESULT waveOutReset(HWAVEOUT device) {
     return Guarded<MMRESULT>(MMSYSERR_NOMEM, [&] { return Out::Reset(device); });
 }
+
+MMRESULT waveOutGetDeviceState(HWAVEOUT device) {
+    return Guarded<MMRESULT>(MMSYSERR_NOMEM, [&] {
+        return Out::On(device, [](WaveQueue& q) { return q.DeviceState(); });
+    });
+}

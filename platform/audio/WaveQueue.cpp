@@ -107,6 +107,11 @@ void WaveQueue::TakeArrivals() {
     std::reverse(queue_.begin() + static_cast<std::ptrdiff_t>(end), queue_.end());
 }
 
+MMRESULT WaveQueue::DeviceState() const {
+    if (Closed()) return MMSYSERR_INVALHANDLE;
+    return lost_.load(std::memory_order_seq_cst) ? MMSYSERR_NODRIVER : MMSYSERR_NOERROR;
+}
+
 MMRESULT WaveQueue::Start() {
     std::lock_guard lock(mutex_);
     if (Closed()) return MMSYSERR_INVALHANDLE;

@@ -53,6 +53,8 @@ public:
     // waveInClose/waveOutClose. Queued headers are left as they are.
     void Abandon();
     bool Closed() const { return closed_.load(std::memory_order_acquire); }
+    // MMSYSERR_NODRIVER once the device thread found the device gone (and returned every header).
+    MMRESULT DeviceState() const;
     // Input: the samples lost to overruns since the device was opened (waveInGetLostSamples).
     ULONGLONG LostSamples() const { return lostSamples_.load(std::memory_order_relaxed); }
 

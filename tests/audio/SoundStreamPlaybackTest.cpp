@@ -8,6 +8,7 @@
 #include <string>
 
 #include "SoundStreamFixture.h"
+#include "tessak/SoundStreamStatus.h"
 
 using namespace tessak::platform;
 using namespace soundtest;
@@ -102,17 +103,23 @@ TEST_F(SoundStreamPlayTest, NoOutputDeviceFailsAndEndsCapture) {
     EXPECT_EQ(listener_.BlockCount(), delivered);
 }
 
-// The card going away while playing: its blocks are marked done, the next Play cannot queue
-// its block and says why, and CloseOutDevice returns at once.
-TEST_F(SoundStreamPlayTest, ADeviceThatGoesAwayWhilePlayingIsReported) {
+// The card going away while playing: its blocks are marked done, and the stream says so at once,
+// before any further call: a box, the listeners' text and the status. The device is released, so
+// nothing waits for it, and the next Play looks for a device again.
+TEST_F(SoundStreamPlayTest, ADeviceThatGoesAwayWhilePlayingIsReportedAtOnce) {
     stream_->Play(block_, 4, 8000);
     stream_->Play(block_, 4, 8000);
+    ASSERT_TRUE(speaker_->WaitUntilHeld(5000));
     speaker_->Unplug();
-    stream_->Play(block_, 4, 8000);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorText(MMSYSERR_NODRIVER)});
+    ASSERT_TRUE(PumpUntil([&] { return !Boxes().empty(); }));
+    const std::string gone = ErrorText(MMSYSERR_NODRIVER);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{gone});
+    EXPECT_EQ(listener_.Texts().back(), "WaveOut: " + gone);
     EXPECT_EQ(stream_->m_state, 1);
-    stream_->CloseOutDevice();
+    EXPECT_EQ(tessak::StatusOf(*stream_).failure, gone);
     EXPECT_TRUE(BusySlots().empty());
+    stream_->Play(block_, 4, 8000);
+    EXPECT_EQ(listener_.Texts().back(), "Unable to open output device.\n");
 }
 
 TEST_F(SoundStreamPlayTest, AFailedWriteFreesItsSlot) {

@@ -23,6 +23,7 @@
 #include "LabGuest.h"
 #include "ListenerWindow.h"
 #include "tessak/SoundStream.h"
+#include "tessak/SoundStreamStatus.h"
 #include "tessak/platform/presenter.h"
 
 extern char** environ;
@@ -250,21 +251,24 @@ TEST_F(CardGoingAway, WhileRecordingGivesATextAndNoHang) {
     EXPECT_TRUE(told) << "a text about the card; the listener had: " << Texts();
 }
 
-// A block being played ends without a word when its card goes away (the device hands it back as
-// done); the next Play says that the device is gone.
-TEST_F(CardGoingAway, WhilePlayingEndsWithoutAHangAndTheNextPlaySaysSo) {
+// The card going away while a block plays: the stream says so at once, by itself (the device
+// hands the block back as done and is found gone), and lets go of the card, so the unbinding ends
+// without any further call.
+TEST_F(CardGoingAway, WhilePlayingSaysSoAtOnceAndLetsGo) {
     stream.StreamTo(listener.Window(), Listener::kText, Listener::kData, 160);
     std::vector<float> tone(8000 * 20, 0.25f);
     stream.Play(tone.data(), static_cast<int>(tone.size()), 8000);
     ASSERT_TRUE(PumpUntil([] { return Running("pcm1p"); }, kPatience)) << Texts();
     const std::size_t texts = listener.Texts().size();
     const auto unbind = Unbind();
-    LetGo(*unbind, [&] { stream.CloseOutDevice(); });
-    stream.Play(tone.data(), 800, 8000);
-    EXPECT_TRUE(PumpUntil([&] { return Told(texts); }, kPatience))
-        << "a text about the card; the listener had: " << Texts();
-    for (const MessageBoxRequest& box : boxes->Shown())
-        std::fprintf(stderr, "message box at the next Play: %s\n", box.text.c_str());
+    const bool told = PumpUntil([&] { return Told(texts); }, kPatience);
+    LetGo(*unbind, [] {});
+    ASSERT_TRUE(told) << "a text about the card; the listener had: " << Texts();
+    const std::string gone = "No audio device was found, or the device has been removed.";
+    ASSERT_EQ(boxes->Shown().size(), 1u);
+    EXPECT_EQ(boxes->Shown()[0].text, gone);
+    EXPECT_EQ(listener.Texts().back(), "WaveOut: " + gone);
+    EXPECT_EQ(tessak::StatusOf(stream).failure, gone);
 }
 
 } // namespace

@@ -232,6 +232,32 @@ TEST_F(VirtualDevices, UnpluggedDeviceReturnsItsBuffersAndRefusesMore) {
     EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
 }
 
+// A speaker unplugged while it plays returns every written block, says it is gone, and refuses
+// more; the client's window is told of each block returned.
+TEST_F(VirtualDevices, UnpluggedSpeakerReturnsItsBlocksAndSaysItIsGone) {
+    auto speaker = InstallVirtualWaveOut({"Speaker", {}, Silence{}, WavePacing::Held});
+    waveOutGetNumDevs();
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEOUT out = nullptr;
+    ASSERT_EQ(waveOutOpen(&out, 0, &format, Event(), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutGetDeviceState(out), MMSYSERR_NOERROR);
+    Block a(10), b(10);
+    for (Block* blk : {&a, &b}) {
+        waveOutPrepareHeader(out, &blk->header, sizeof(WAVEHDR));
+        waveOutWrite(out, &blk->header, sizeof(WAVEHDR));
+    }
+    ASSERT_TRUE(speaker->WaitUntilHeld(5000));
+    speaker->Unplug();
+    ASSERT_TRUE(WaitFor(event_, [&] { return (b.Flags() & WHDR_DONE) != 0; }));
+    EXPECT_TRUE(a.Flags() & WHDR_DONE);
+    EXPECT_EQ(waveOutGetDeviceState(out), MMSYSERR_NODRIVER);
+    EXPECT_EQ(waveOutWrite(out, &a.header, sizeof(WAVEHDR)), MMSYSERR_NODRIVER);
+    for (Block* blk : {&a, &b})
+        waveOutUnprepareHeader(out, &blk->header, sizeof(WAVEHDR));
+    EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutGetDeviceState(out), MMSYSERR_INVALHANDLE);
+}
+
 // A real-time microphone goes on capturing while no buffer is queued: past what its 200 ms
 // buffer holds, the samples are lost, and counted exactly, as the gap in the ramp shows.
 TEST_F(VirtualDevices, ARealTimeMicCountsTheSamplesNoBufferTook) {

@@ -199,5 +199,10 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
 MMRESULT waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT size);
 MMRESULT waveOutReset(HWAVEOUT device);
+// This layer's own: whether the output device is still there. MMSYSERR_NODRIVER once it has gone
+// away (the card unplugged, its driver removed); its blocks were then all marked done, and every
+// later write fails the same way. Meant for a client that is told of each finished block
+// (CALLBACK_WINDOW), since a device that is gone says so only to the next call.
+MMRESULT waveOutGetDeviceState(HWAVEOUT device);
 
 TESSAK_EXPORT_END
