@@ -1,3 +1,9 @@
+# Debug and sanitized builds check the thread rules the platform's headers state
+# (platform/kernel/ThreadCheck.h), everywhere alike, so every inline check reads the same.
+if(TESSAK_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_definitions(TESSAK_CHECK_THREADS)
+endif()
+
 if(TESSAK_SANITIZE)
   set(_flags -fsanitize=${TESSAK_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_compile_options(${_flags})

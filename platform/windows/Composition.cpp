@@ -66,7 +66,7 @@ void DrawFrame(Surface& into, const Layer& layer) {
 }
 
 void CopyClient(Surface& into, const Layer& layer) {
-    const Surface& from = layer.window->surface;
+    const Surface& from = layer.window->OwnSurface();
     const RECT area = Intersection(Offset(from.Bounds(), layer.clientOrigin),
                                    Intersection(layer.clip, into.Bounds()));
     for (LONG y = area.top; y < area.bottom; ++y) {
@@ -86,10 +86,10 @@ std::optional<Surface> ComposedImage(HWND handle) {
         std::lock_guard lock(table.Mutex());
         window = table.FindShared(handle);
         if (!window) return std::nullopt;
-        CollectLayers(table, *window, POINT{0, 0}, window->surface.Bounds(), layers);
+        CollectLayers(table, *window, POINT{0, 0}, window->OwnSurface().Bounds(), layers);
     }
     // The surfaces are the owning thread's, which is the calling one; the layers hold them.
-    Surface image = window->surface;
+    Surface image = window->OwnSurface();
     for (const Layer& layer : layers) {
         DrawFrame(image, layer);
         CopyClient(image, layer);

@@ -108,7 +108,7 @@ void NotifySurfaceChanged(HWND window, const RECT& area) {
                      area.right + place->origin.x, area.bottom + place->origin.y};
     // A window without children shows its own surface, which is the owning (calling) thread's.
     if (place->topLevel == window && !HasVisibleChildren(window))
-        return backend->SurfaceChanged(window, top->surface, shown);
+        return backend->SurfaceChanged(window, top->OwnSurface(), shown);
     if (auto image = ComposedImage(place->topLevel))
         backend->SurfaceChanged(place->topLevel, *image, shown);
 }

@@ -114,7 +114,7 @@ void DrawLine(const tp::TextTarget& target, const tp::TabbedText& measure, const
     const std::string_view before(line.text.data(), line.underlined);
     const auto marked = static_cast<unsigned char>(line.text[line.underlined]);
     const POINT at = ClampedPoint(0LL + origin.x + measure.Width(before), origin.y);
-    tp::Surface& surface = target.context->window->surface;
+    tp::Surface& surface = target.context->window->OwnSurface();
     target.context->MarkDirty(tp::DrawUnderline(surface, *target.face, at,
                                                 target.face->GlyphOf(marked).advance,
                                                 target.context->textColour, clip));
@@ -123,7 +123,7 @@ void DrawLine(const tp::TextTarget& target, const tp::TabbedText& measure, const
 void DrawLines(const tp::TextTarget& target, const tp::TabbedText& measure, const ShownText& shown,
                const std::vector<tp::TextSpan>& lines, const RECT& rect, UINT format) {
     const int lineHeight = target.face->Metrics().height;
-    const RECT clip = (format & DT_NOCLIP) ? target.context->window->surface.Bounds() : rect;
+    const RECT clip = (format & DT_NOCLIP) ? target.context->window->OwnSurface().Bounds() : rect;
     long long top = FirstLineTop(rect, lineHeight, format);
     for (const tp::TextSpan& span : lines) {
         DrawnLine line = LineOf(shown, span);

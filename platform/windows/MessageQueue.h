@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kernel/Event.h"
+#include "kernel/ThreadCheck.h"
 #include "tessak/platform/winuser.h"
 #include "windows/Timers.h"
 
@@ -81,7 +82,10 @@ public:
     void PaintDone(HWND window);
     // WM_PAINT for the first window waiting to be painted that the filter takes.
     std::optional<MSG> PaintMessage(const MessageFilter& filter);
-    TimerList& Timers() { return timers_; }
+    TimerList& Timers() {
+        CheckOwningThread(ThreadId(), "a thread's timers");
+        return timers_;
+    }
     // Set while sends wait; stays set until they are all taken.
     Waitable& SentSignal() { return sentSignal_; }
     // Set by every arrival; taking the signal clears it.

@@ -30,7 +30,7 @@ int SetPixelColumnV(HDC dc, int x, int bottom, const COLORREF* colours, int coun
                     PixelColumnFailure failure) {
     auto* context = tp::UsableDeviceContext(dc);
     if (!context || !colours || count <= 0) return 0;
-    tp::Surface& surface = context->window->surface;
+    tp::Surface& surface = context->window->OwnSurface();
     const Run run = OnSurface(surface, x, bottom, count);
     // Failing pixels lie before the run or after it; a stop at the first one before it draws
     // nothing at all.

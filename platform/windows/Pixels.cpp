@@ -8,7 +8,7 @@ namespace tp = tessak::platform;
 namespace {
 
 tp::Surface* SurfaceOf(tp::DeviceContext* context) {
-    return context ? &context->window->surface : nullptr;
+    return context ? &context->window->OwnSurface() : nullptr;
 }
 
 } // namespace

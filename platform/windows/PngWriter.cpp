@@ -46,7 +46,7 @@ BOOL SaveWindowSurfacePng(HWND window, const char* path) {
             return FALSE;
         }
         // What the user sees: the window's surface with its controls over it.
-        const tp::Surface surface = tp::ComposedImage(window).value_or(found->surface);
+        const tp::Surface surface = tp::ComposedImage(window).value_or(found->OwnSurface());
         // A PNG has at least one pixel; an empty client area cannot be written as one.
         if (surface.Width() == 0 || surface.Height() == 0) {
             SetLastError(ERROR_INVALID_DATA);

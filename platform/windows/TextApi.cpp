@@ -33,7 +33,7 @@ TextInk InkOf(const TextTarget& target) {
 
 RECT DrawLineAt(const TextTarget& target, POINT origin, std::string_view text, const RECT& clip) {
     DeviceContext& context = *target.context;
-    Surface& surface = context.window->surface;
+    Surface& surface = context.window->OwnSurface();
     RECT changed{};
     if (context.backgroundMode == OPAQUE) {
         changed = Intersection(Intersection(TextCell(*target.face, origin, text), clip),
@@ -168,7 +168,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
         if (!target) return FALSE;
         const auto line = tp::CountedText(text, count);
         if (!line) return FALSE;
-        tp::DrawLineAt(*target, POINT{x, y}, *line, target->context->window->surface.Bounds());
+        tp::DrawLineAt(*target, POINT{x, y}, *line, target->context->window->OwnSurface().Bounds());
         return TRUE;
     });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drawing/Surface.h"
+#include "kernel/ThreadCheck.h"
 #include "tessak/platform/winuser.h"
 #include "windows/WindowClass.h"
 
@@ -48,11 +49,21 @@ struct Window {
     bool announced = false; // the display back end knows of it (once creation has succeeded)
     bool eraseNeeded = false;
 
-    // The owning thread's alone.
-    Surface surface;
-
     bool IsChild() const { return (style & WS_CHILD) != 0; }
     bool IsDialogClass() const { return windowClass && windowClass->name == kDialogClassName; }
+
+    // The window's pixels: the owning thread's alone.
+    Surface& OwnSurface() {
+        CheckOwningThread(threadId, "a window's surface");
+        return surface_;
+    }
+    const Surface& OwnSurface() const {
+        CheckOwningThread(threadId, "a window's surface");
+        return surface_;
+    }
+
+private:
+    Surface surface_;
 };
 
 } // namespace tessak::platform

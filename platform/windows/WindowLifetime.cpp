@@ -51,8 +51,8 @@ std::shared_ptr<Window> NewWindow(std::shared_ptr<const WindowClass> windowClass
     else
         window->menu = create.hMenu;
     const RECT client = ClientRectOf(*window);
-    window->surface = Surface(client.right, client.bottom,
-                              BackgroundColour(window->windowClass->info.hbrBackground));
+    window->OwnSurface() = Surface(client.right, client.bottom,
+                                   BackgroundColour(window->windowClass->info.hbrBackground));
     return window;
 }
 

@@ -75,7 +75,7 @@ std::optional<Resize> ApplyPositionLocked(WindowTable& table, const WINDOWPOS& p
 // A surface that cannot grow (out of memory) leaves the window as it was, with the error set.
 bool ResizeSurface(Window& window, const Resize& change) {
     const bool resized = Guarded(false, [&] {
-        window.surface.Resize(change.client.right, change.client.bottom, change.background);
+        window.OwnSurface().Resize(change.client.right, change.client.bottom, change.background);
         return true;
     });
     if (!resized) {
