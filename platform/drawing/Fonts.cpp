@@ -8,12 +8,10 @@
 #include "drawing/FontService.h"
 #include "drawing/GdiObjects.h"
 #include "kernel/CallBoundary.h"
+#include "kernel/HandleSpace.h"
 
 namespace tessak::platform {
 namespace {
-
-// Made fonts take the odd numbers from 0x30001 on (brushes have the even ones), never reused.
-constexpr ULONG_PTR kFirstFont = 0x30001;
 
 FontRequest RequestOf(const LOGFONTA& font) {
     FontRequest request;
@@ -70,8 +68,7 @@ public:
     HFONT Add(const LOGFONTA& font) {
         FontObject object{font, FaceFor(RequestOf(font))};
         std::lock_guard lock(mutex_);
-        const ULONG_PTR number = next_;
-        next_ += 2;
+        const ULONG_PTR number = NewHandleNumber();
         fonts_.emplace(number, std::move(object));
         return reinterpret_cast<HFONT>(number);
     }
@@ -88,7 +85,6 @@ public:
 
 private:
     std::mutex mutex_;
-    ULONG_PTR next_ = kFirstFont;
     std::unordered_map<ULONG_PTR, FontObject> fonts_;
 };
 

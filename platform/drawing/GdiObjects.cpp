@@ -6,12 +6,13 @@
 
 #include "drawing/Fonts.h"
 #include "kernel/CallBoundary.h"
+#include "kernel/HandleSpace.h"
 
 namespace tessak::platform {
 namespace {
 
 // System colour brushes are the numbers COLOR_xxx + 1; stock brushes sit just above them;
-// solid brushes are numbered from 0x30000 on, in steps of 2 and never reused.
+// solid brushes take their numbers from the one handle space.
 constexpr ULONG_PTR kSystemBrushLimit = 32;
 constexpr ULONG_PTR kStockBase = kStockObjectBase;
 constexpr std::array<std::optional<COLORREF>, 6> kStockColours{
@@ -22,8 +23,7 @@ class BrushTable {
 public:
     HBRUSH Add(COLORREF colour) {
         std::lock_guard lock(mutex_);
-        const ULONG_PTR number = next_;
-        next_ += 2;
+        const ULONG_PTR number = NewHandleNumber();
         colours_.emplace(number, colour & 0x00FFFFFF);
         return reinterpret_cast<HBRUSH>(number);
     }
@@ -40,7 +40,6 @@ public:
 
 private:
     std::mutex mutex_;
-    ULONG_PTR next_ = 0x30000;
     std::unordered_map<ULONG_PTR, COLORREF> colours_;
 };
 

@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "kernel/CallBoundary.h"
+#include "kernel/HandleSpace.h"
 #include "kernel/KernelObject.h"
 #include "tessak/platform/kernel.h"
 
@@ -12,10 +13,7 @@ class HandleTable {
 public:
     HANDLE Add(std::shared_ptr<KernelObject> object) {
         std::lock_guard lock(mutex_);
-        // Multiples of 4 from 0x10000 up, as the system's are: never null, never
-        // INVALID_HANDLE_VALUE, and never mistaken for a small integer resource id.
-        const ULONG_PTR number = next_;
-        next_ += 4;
+        const ULONG_PTR number = NewHandleNumber();
         objects_.emplace(number, std::move(object));
         return reinterpret_cast<HANDLE>(number);
     }
@@ -38,7 +36,6 @@ public:
 
 private:
     std::mutex mutex_;
-    ULONG_PTR next_ = 0x10000;
     std::unordered_map<ULONG_PTR, std::shared_ptr<KernelObject>> objects_;
 };
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "kernel/CallBoundary.h"
+#include "kernel/HandleSpace.h"
 #include "windows/DisplayNotify.h"
 #include "windows/WindowTable.h"
 
@@ -16,8 +17,7 @@ public:
         auto context = std::make_shared<DeviceContext>();
         context->window = std::move(window);
         std::lock_guard lock(mutex_);
-        const ULONG_PTR number = next_;
-        next_ += 2;
+        const ULONG_PTR number = NewHandleNumber();
         contexts_.emplace(number, std::move(context));
         return reinterpret_cast<HDC>(number);
     }
@@ -38,7 +38,6 @@ public:
 
 private:
     std::mutex mutex_;
-    ULONG_PTR next_ = 0x40000;
     std::unordered_map<ULONG_PTR, std::shared_ptr<DeviceContext>> contexts_;
 };
 

@@ -56,7 +56,7 @@ private:
     };
     using RecentSlots = std::array<Recent, kRecent>;
     static std::size_t SlotOf(HWND handle) {
-        return (reinterpret_cast<ULONG_PTR>(handle) >> 1) % kRecent;
+        return (reinterpret_cast<ULONG_PTR>(handle) >> 2) % kRecent; // multiples of 4
     }
 
     std::unordered_map<HWND, Window*> windows_;

@@ -4,7 +4,7 @@ namespace tessak::platform {
 
 // Handles go up in steps of 2, so consecutive windows fall into consecutive shards.
 WindowDirectory::Shard& WindowDirectory::ShardOf(HWND window) {
-    return shards_[(reinterpret_cast<ULONG_PTR>(window) >> 1) % kShards];
+    return shards_[(reinterpret_cast<ULONG_PTR>(window) >> 2) % kShards]; // multiples of 4
 }
 
 void WindowDirectory::Add(HWND window, WindowTarget target) {

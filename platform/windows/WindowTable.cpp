@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "kernel/HandleSpace.h"
+
 namespace tessak::platform {
 
 HWND WindowTable::Add(std::shared_ptr<Window> window) {
-    // Steps of 2 from 0x20000: never null, never a small number that could be taken for a
-    // special HWND value, and never reused.
-    const ULONG_PTR number = next_;
-    next_ += 2;
+    const ULONG_PTR number = NewHandleNumber();
     window->handle = reinterpret_cast<HWND>(number);
     windows_.emplace(number, std::move(window));
     return reinterpret_cast<HWND>(number);

@@ -41,7 +41,6 @@ public:
 
 private:
     std::mutex mutex_;
-    ULONG_PTR next_ = 0x20000;
     std::unordered_map<ULONG_PTR, std::shared_ptr<Window>> windows_;
     std::vector<HWND> topLevel_;
 };
