@@ -1,11 +1,7 @@
 // Reading WAV files, which are untrusted input: every size in them is checked against the bytes
 // there are before it is used.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +11,7 @@
 
 #include "files/WavFormat.h"
 #include "tessak/WavFile.h"
+#include "tessak/platform/whole_files.h"
 
 namespace tessak {
 namespace {
@@ -171,40 +168,6 @@ std::string Decode(const Bytes& in, WavAudio& audio) {
     return ReadChunks(in, end, audio);
 }
 
-// Closes the descriptor when it goes.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) close(fd);
-    }
-};
-
-// The bytes of a regular file, refusing one larger than the largest WAV file that is read.
-// Anything else is refused before a byte is read: the open does not wait for a FIFO's writer,
-// and a folder or a device (/dev/zero, a terminal) has no size to believe.
-std::string ReadFileBytes(const std::string& path, std::vector<unsigned char>& bytes) {
-    const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0) return std::strerror(errno);
-    struct stat status {};
-    if (fstat(file.fd, &status) != 0) return std::strerror(errno);
-    if (S_ISDIR(status.st_mode)) return "it is a folder";
-    if (!S_ISREG(status.st_mode)) return "it is not a regular file";
-    constexpr std::size_t largest = kMaxWavSamples * 4 + (1 << 20);
-    const auto size = static_cast<std::uintmax_t>(status.st_size);
-    if (size > largest)
-        return "the file has " + std::to_string(size) + " bytes, more than the " +
-               std::to_string(largest) + " read at most";
-    bytes.resize(static_cast<std::size_t>(size));
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t got = read(file.fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::strerror(errno);
-        if (got == 0) return "the file changed while read";
-        done += static_cast<std::size_t>(got);
-    }
-    return {};
-}
-
 } // namespace
 
 bool DecodeWav(const unsigned char* bytes, std::size_t size, WavAudio& audio, std::string& error) {
@@ -216,7 +179,9 @@ bool DecodeWav(const unsigned char* bytes, std::size_t size, WavAudio& audio, st
 
 bool ReadWav(const std::string& path, WavAudio& audio, std::string& error) {
     std::vector<unsigned char> bytes;
-    if (std::string failure = ReadFileBytes(path, bytes); !failure.empty()) {
+    // No WAV file that is read holds more than its largest data and a megabyte of other chunks.
+    constexpr std::size_t largest = kMaxWavSamples * 4 + (1 << 20);
+    if (std::string failure = platform::ReadWholeFile(path, largest, bytes); !failure.empty()) {
         error = "cannot read " + path + ": " + failure;
         return false;
     }

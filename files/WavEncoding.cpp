@@ -1,20 +1,14 @@
 // Writing WAV files.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <random>
 #include <string_view>
 
 #include "files/WavFormat.h"
 #include "tessak/WavFile.h"
+#include "tessak/platform/whole_files.h"
 
 namespace tessak {
 namespace {
@@ -78,74 +72,6 @@ void PutFormat(Writer& out, const WavAudio& audio, std::uint16_t width) {
     if (!pcm) out.U16(0);
 }
 
-struct Target {
-    std::string path;
-    mode_t permissions = 0666; // before the umask, for a new file
-    bool existed = false;
-};
-
-// Where the file goes: through a symbolic link to the file it names, so that the link stays.
-// Something there that is no regular file (a FIFO, a device, a folder) is refused rather than
-// replaced by a file; a file there keeps its permissions (a private recording stays private).
-std::string Destination(const std::string& path, Target& target) {
-    target.path = path;
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) return errno == ENOENT ? "" : std::strerror(errno);
-    if (S_ISLNK(status.st_mode)) {
-        std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
-                                                             &std::free);
-        if (!resolved) return std::strerror(errno);
-        target.path = resolved.get();
-        if (stat(target.path.c_str(), &status) != 0) return std::strerror(errno);
-    }
-    if (S_ISDIR(status.st_mode)) return "it is a folder";
-    if (!S_ISREG(status.st_mode)) return "it is not a regular file";
-    target.permissions = status.st_mode & 07777;
-    target.existed = true;
-    return {};
-}
-
-// A new file beside the target, under a name no other file had: a file or link someone left
-// under a name that could be guessed is never written through.
-int CreateBeside(const std::string& target, std::string& temporary) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = target + ".partial-" + std::to_string(random());
-        const int fd =
-            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-bool WriteAll(int fd, const std::vector<unsigned char>& bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// Writes the bytes beside the target and renames them onto it; the reason it failed, or empty.
-std::string WriteFileBytes(const Target& target, const std::vector<unsigned char>& bytes) {
-    std::string temporary;
-    const int fd = CreateBeside(target.path, temporary);
-    if (fd < 0) return std::strerror(errno);
-    const bool written =
-        (!target.existed || fchmod(fd, target.permissions) == 0) && WriteAll(fd, bytes);
-    const int writeError = errno;
-    const bool closed = close(fd) == 0;
-    std::string failure = !written  ? std::strerror(writeError)
-                          : !closed ? std::strerror(errno)
-                                    : "";
-    if (failure.empty() && std::rename(temporary.c_str(), target.path.c_str()) != 0)
-        failure = std::strerror(errno);
-    if (!failure.empty()) std::remove(temporary.c_str());
-    return failure;
-}
-
 } // namespace
 
 bool EncodeWav(const WavAudio& audio, std::vector<unsigned char>& bytes, std::string& error) {
@@ -180,9 +106,7 @@ bool EncodeWav(const WavAudio& audio, std::vector<unsigned char>& bytes, std::st
 bool WriteWav(const std::string& path, const WavAudio& audio, std::string& error) {
     std::vector<unsigned char> bytes;
     if (!EncodeWav(audio, bytes, error)) return false;
-    Target target;
-    std::string failure = Destination(path, target);
-    if (failure.empty()) failure = WriteFileBytes(target, bytes);
+    const std::string failure = platform::ReplaceWholeFile(path, bytes.data(), bytes.size());
     if (failure.empty()) return true;
     error = "cannot write " + path + ": " + failure;
     return false;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tessak/platform/whole_files.h"
+
 namespace scope {
 
 namespace {
@@ -45,22 +47,9 @@ std::string TooLarge(const std::string& path, std::size_t limit) {
 
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
                     std::string* error) {
-    const std::string partial = path + ".partial";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return Fail(error, "cannot create " + partial);
-    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        Fail(error, "cannot write " + partial);
-        std::remove(partial.c_str());
-        return false;
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        Fail(error, "cannot rename " + partial + " to " + path);
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
+    const std::string failure = tessak::platform::ReplaceWholeFile(path, data, size);
+    if (failure.empty()) return true;
+    return Refuse(error, "cannot write " + path + ": " + failure);
 }
 
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<char>* bytes,

@@ -7,8 +7,9 @@
 
 namespace scope {
 
-// Writes the bytes so that the file appears whole or not at all: they go to a temporary name
-// beside the target, which is renamed at the end. On failure the reason is left in *error.
+// Writes the bytes so that the file appears whole or not at all, as the platform's
+// ReplaceWholeFile does: never through a file or link planted under a name that could be
+// guessed. On failure the reason is left in *error.
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
                     std::string* error);
 

@@ -39,6 +39,13 @@ protected:
     fs::path dir_;
 };
 
+// No half-written file is left behind, whatever name it was written under.
+bool NoPartialFiles(const fs::path& dir) {
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".partial") != std::string::npos) return false;
+    return true;
+}
+
 std::vector<float> ReadFloats(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<float> samples(fs::file_size(path) / sizeof(float));
@@ -62,7 +69,7 @@ TEST_F(ScopeExample, RecordsReplaysPlaysAndDrawsTheTestSignal) {
     EXPECT_GE(*low, -1.0f);
     EXPECT_LT(*high, 1.0f);
     EXPECT_GT(*high - *low, 0.5f) << "the test signal is loud";
-    EXPECT_FALSE(fs::exists(dir_ / "scope.raw.partial"));
+    EXPECT_TRUE(NoPartialFiles(dir_));
 
     const auto spectrum = DecodePng((dir_ / "spectrogram.png").string());
     const auto level = DecodePng((dir_ / "level.png").string());
@@ -205,7 +212,7 @@ TEST_F(ScopeExample, WritesTheRecordingAsA16BitWavAtItsRateBesideTheRawFile) {
         const float pcm = std::clamp(std::nearbyint(raw[i] * 32768.0f), -32768.0f, 32767.0f);
         ASSERT_EQ(wav[i], pcm / 32768.0f) << "sample " << i;
     }
-    EXPECT_FALSE(fs::exists(dir_ / "scope.wav.partial"));
+    EXPECT_TRUE(NoPartialFiles(dir_));
 }
 
 TEST_F(ScopeExample, ReplaysARawOrWavFileIntoTheChartsInsteadOfRecording) {
