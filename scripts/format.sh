@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh >/dev/null
-mapfile -t files < <(git ls-files '*.c' '*.cpp' '*.h' '*.hpp')
+# Tracked files and new ones not yet added, so a file is formatted before its first commit.
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.c' '*.cpp' '*.h' '*.hpp')
 if [ "${1:-}" = "--check" ]; then
   unformatted=()
   for file in "${files[@]}"; do

@@ -71,14 +71,11 @@ std::string WriteBeside(const Target& target, const unsigned char* data, std::si
     std::string temporary;
     UniqueFd fd = CreateBeside(target.path, temporary);
     if (fd.Get() < 0) return SystemText(errno);
-    const bool written =
-        (!target.existed || fchmod(fd.Get(), target.permissions) == 0) &&
-        WriteAll(fd.Get(), data, size);
+    const bool written = (!target.existed || fchmod(fd.Get(), target.permissions) == 0) &&
+                         WriteAll(fd.Get(), data, size);
     const int writeError = errno;
     const bool closed = close(fd.Release()) == 0;
-    std::string failure = !written  ? SystemText(writeError)
-                          : !closed ? SystemText(errno)
-                                    : "";
+    std::string failure = !written ? SystemText(writeError) : !closed ? SystemText(errno) : "";
     if (failure.empty() && std::rename(temporary.c_str(), target.path.c_str()) != 0)
         failure = SystemText(errno);
     if (!failure.empty()) std::remove(temporary.c_str());
