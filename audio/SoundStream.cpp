@@ -175,6 +175,7 @@ void SoundStream::Start() {
         }
     }
     m_lostSamples = 0;
+    m_captureTime = {};
     waveInStart(m_in);
     SetState(Recording);
 }
@@ -212,6 +213,7 @@ LRESULT SoundStream::OnInblock(WPARAM device, LPARAM address) {
     const auto* samples = reinterpret_cast<const std::int16_t*>(header->lpData);
     for (int i = 0; i < count; ++i)
         m_floats[i] = static_cast<float>(samples[i]) * kSampleScale;
+    NoteCaptureTime(*header);
     if (!ReportLostSamples() || !SendBlock(m_floats, count)) return 0; // the stream is gone
     // A listener may have stopped or restarted recording meanwhile; the header is then no longer
     // this recording's to queue.
@@ -233,6 +235,16 @@ bool SoundStream::ReportLostSamples() {
 
 std::uint64_t SoundStream::LostSamples() const {
     return m_lostSamples;
+}
+
+void SoundStream::NoteCaptureTime(const WAVEHDR& header) {
+    ULONGLONG nanoseconds = 0;
+    if (waveInGetCaptureTime(m_in, &header, &nanoseconds) != MMSYSERR_NOERROR) return;
+    m_captureTime = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanoseconds));
+}
+
+std::chrono::steady_clock::time_point SoundStream::CaptureTime() const {
+    return m_captureTime;
 }
 
 bool SoundStream::SendBlock(const float* samples, int count) {

@@ -181,7 +181,7 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark(alone.c_str(), BM_Libv4lconvertAlone, fourcc)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
-        tessak::bench::Declare(path + "/" + std::to_string(fourcc) + "/manual_time", "camera frame",
+        tessak::bench::Declare(path + "/" + std::to_string(fourcc) + "/manual_time", "camera",
                                alone + "/" + std::to_string(fourcc) + "/manual_time", 1.2);
     }
     return true;

@@ -38,6 +38,7 @@
 
 #include "tessak/platform/export.h"
 
+#include <chrono>
 #include <cstdint>
 
 #include "tessak/platform/afxwin.h"
@@ -88,6 +89,12 @@ public:
     // block that follows it: "WaveIn: Lost 2400 samples (2400 since Start): no buffer was free
     // for them." Recording goes on after a loss.
     std::uint64_t LostSamples() const;
+    // When the last sample of the block being delivered was captured, as the input device
+    // stamped it, on std::chrono::steady_clock: in a data handler, now() minus this is how late
+    // the block reached it, and blocks can be lined up with other timed events. A device that
+    // keeps no time stamps gives the moment its samples were read from it. Between handlers it
+    // is the last block's; the clock's epoch before the first block of a Start.
+    std::chrono::steady_clock::time_point CaptureTime() const;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -144,9 +151,11 @@ private:
     // Tells the listeners of samples the device lost since the last block; false once a handler
     // has destroyed the stream.
     bool ReportLostSamples();
+    void NoteCaptureTime(const WAVEHDR& header);
 
     ListenerCall* m_calls = nullptr; // the innermost send to the listeners in progress
     std::uint64_t m_lostSamples = 0; // lost since the last Start, as told to the listeners
+    std::chrono::steady_clock::time_point m_captureTime{}; // of the block being delivered
     // Bumped by every device search and release of each direction, so that a search can tell
     // that a listener began another one, or a release, while it was told of its progress.
     std::uint32_t m_captureRuns = 0;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -71,7 +73,8 @@ public:
                                                 ? snd_pcm_readi(pcm_, bytes.data(), frames)
                                                 : snd_pcm_writei(pcm_, bytes.data(), frames);
             if (moved > 0)
-                return {static_cast<std::size_t>(moved), TransferStatus::Moved, TakeLost()};
+                return {static_cast<std::size_t>(moved), TransferStatus::Moved, TakeLost(),
+                        CapturedAt()};
             if (moved == 0 || moved == -EAGAIN) {
                 if (TransferStatus waited = WaitForDevice(wakeup); waited != TransferStatus::Moved)
                     return {0, waited, TakeLost()};
@@ -131,6 +134,25 @@ private:
 
     std::uint64_t TakeLost() { return std::exchange(lost_, 0); }
 
+    // When the last sample just read was captured: the stream's position was last updated at
+    // `stamp`, with `avail` samples captured after the last one read. A plugin that keeps no
+    // stamps, or one on another clock (further than a second from now), leaves it to the layer.
+    std::uint64_t CapturedAt() const {
+        if (direction_ != WaveDirection::Input) return 0;
+        snd_pcm_uframes_t avail = 0;
+        snd_htimestamp_t stamp{};
+        if (snd_pcm_htimestamp(pcm_, &avail, &stamp) < 0 || IsZero(stamp)) return 0;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const auto ns = [](const timespec& t) {
+            return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+        };
+        const std::int64_t captured =
+            ns(stamp) - static_cast<std::int64_t>(avail) * 1000000000 / rate_;
+        if (captured <= 0 || std::abs(ns(now) - captured) > 1000000000) return 0;
+        return static_cast<std::uint64_t>(captured);
+    }
+
     TransferStatus WaitForDevice(Wakeup& wakeup) {
         const int count = snd_pcm_poll_descriptors_count(pcm_);
         if (count <= 0) return TransferStatus::Lost;
@@ -182,6 +204,9 @@ int Configure(snd_pcm_t* pcm, DWORD rate) {
     snd_pcm_sw_params_current(pcm, sw);
     // Playback starts with its first sample, so a short last block is never left unplayed.
     snd_pcm_sw_params_set_start_threshold(pcm, sw, 1);
+    // Position updates stamped on the monotonic clock date each captured block.
+    snd_pcm_sw_params_set_tstamp_mode(pcm, sw, SND_PCM_TSTAMP_ENABLE);
+    snd_pcm_sw_params_set_tstamp_type(pcm, sw, SND_PCM_TSTAMP_TYPE_MONOTONIC);
     snd_pcm_sw_params(pcm, sw);
     return snd_pcm_prepare(pcm);
 }

@@ -248,7 +248,7 @@ public:
         if (waited != TransferStatus::Moved) return {0, waited, lost};
         if (state_->direction == WaveDirection::Output) return Play(bytes.data(), count);
         const std::size_t got = reader_.Read(bytes.data(), count);
-        if (got > 0) return {got, TransferStatus::Moved, lost};
+        if (got > 0) return {got, TransferStatus::Moved, lost, CapturedAt()};
         // A finite source has run out: the buffer waits for a reset (or the device's end).
         const int gone = state_->gone.Descriptor();
         wakeup.Wait(-1, &gone, 1);
@@ -320,6 +320,14 @@ private:
         const std::uint64_t missed = static_cast<std::uint64_t>(late.count()) * rate_ / 1000000;
         clockSamples_ += missed;
         lost_ += reader_.Skip(missed);
+    }
+
+    // A real-time device's samples are captured on its clock; the others leave it to the layer.
+    std::uint64_t CapturedAt() const {
+        if (state_->config.pacing != WavePacing::RealTime) return 0;
+        return static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(DueTime(0).time_since_epoch())
+                .count());
     }
 
     std::chrono::steady_clock::time_point DueTime(std::size_t more) const {

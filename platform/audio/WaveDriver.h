@@ -23,6 +23,9 @@ struct Transfer {
     // Input: samples the device captured but could not keep before this transfer (an overrun:
     // no buffer was queued to take them in time). Counted whatever the status.
     std::uint64_t lost = 0;
+    // Input: when the last sample moved was captured, in nanoseconds of CLOCK_MONOTONIC, where
+    // the device knows it; 0 leaves it to the layer, which takes the moment the transfer ended.
+    std::uint64_t capturedNs = 0;
 };
 
 // An open device. The layer calls Transfer from its device thread only; Halt, Begin and Admit

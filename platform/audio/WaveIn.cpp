@@ -61,3 +61,9 @@ MMRESULT waveInGetLostSamples(HWAVEIN device, ULONGLONG* lost) {
         return MMSYSERR_NOERROR;
     });
 }
+
+MMRESULT waveInGetCaptureTime(HWAVEIN device, const WAVEHDR* header, ULONGLONG* nanoseconds) {
+    if (!header || !nanoseconds) return MMSYSERR_INVALPARAM;
+    return In::On(device,
+                  [&](WaveQueue&) { return WaveQueue::CaptureTime(*header, *nanoseconds); });
+}

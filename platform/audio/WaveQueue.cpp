@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace tessak::platform {
@@ -14,6 +15,16 @@ DWORD LoadFlags(const WAVEHDR& header) {
 void StoreFlags(WAVEHDR& header, DWORD flags) {
     std::atomic_ref<DWORD>(header.dwFlags).store(flags, std::memory_order_release);
 }
+
+namespace {
+
+std::uint64_t MonotonicNowNs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+} // namespace
 
 class WaveQueue::UnlockedCall {
 public:
@@ -250,6 +261,7 @@ void WaveQueue::MoveIntoHead(std::unique_lock<std::mutex>& lock, WAVEHDR& head, 
     changed_.notify_all();
     headBytes_ += static_cast<DWORD>(moved.samples * 2);
     if (moved.lost) lostSamples_.fetch_add(moved.lost, std::memory_order_relaxed);
+    if (moved.samples > 0) lastCapturedNs_ = moved.capturedNs ? moved.capturedNs : MonotonicNowNs();
     if (moved.status == TransferStatus::Lost) {
         lost_.store(true, std::memory_order_seq_cst);
         ReturnAll();
@@ -259,12 +271,23 @@ void WaveQueue::MoveIntoHead(std::unique_lock<std::mutex>& lock, WAVEHDR& head, 
 void WaveQueue::CompleteHead() {
     WAVEHDR& head = *queue_.front();
     queue_.pop_front();
-    if (direction_ == WaveDirection::Input) head.dwBytesRecorded = headBytes_;
+    if (direction_ == WaveDirection::Input) {
+        head.dwBytesRecorded = headBytes_;
+        // The driver's own field of the header; published to the client with WHDR_DONE.
+        head.reserved = headBytes_ > 0 ? lastCapturedNs_ : 0;
+    }
     headBytes_ = 0;
     StoreFlags(head, (LoadFlags(head) & ~WHDR_INQUEUE) | WHDR_DONE);
     // Posted under the lock, so that notifications keep the queue's order whichever thread
     // returns a buffer; posting never runs client code.
     callback_.Notify(DoneMessage(), self_, &head);
+}
+
+MMRESULT WaveQueue::CaptureTime(const WAVEHDR& header, ULONGLONG& nanoseconds) {
+    const DWORD flags = LoadFlags(header);
+    if (flags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+    nanoseconds = (flags & WHDR_DONE) ? header.reserved : 0;
+    return MMSYSERR_NOERROR;
 }
 
 void WaveQueue::ReturnAll() {

@@ -57,6 +57,8 @@ public:
     MMRESULT DeviceState() const;
     // Input: the samples lost to overruns since the device was opened (waveInGetLostSamples).
     ULONGLONG LostSamples() const { return lostSamples_.load(std::memory_order_relaxed); }
+    // Input: when the last sample of a returned header was captured (waveInGetCaptureTime).
+    static MMRESULT CaptureTime(const WAVEHDR& header, ULONGLONG& nanoseconds);
 
 private:
     // Counts a call that runs without the mutex, so the device is not released under it.
@@ -99,6 +101,7 @@ private:
     std::atomic<bool> idle_ = false;           // the device thread waits for an arrival
     std::atomic<int> unlockedCalls_ = 0;
     std::atomic<ULONGLONG> lostSamples_ = 0; // added to by the device thread only
+    std::uint64_t lastCapturedNs_ = 0;       // of the last sample moved; device thread only
     Wakeup wakeup_;
     std::thread thread_;
 };

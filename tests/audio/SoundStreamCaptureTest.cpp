@@ -95,6 +95,31 @@ TEST_F(SoundStreamTest, RefusingDeviceIsReportedAndTheNextOneTried) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// A real-time microphone stamps each block on its own clock: in the handler the stamp lies in
+// the past, and blocks of 80 samples at 8000 Hz lie exactly 10 ms apart, however late each one
+// reached the handler.
+TEST_F(SoundStreamTest, EachBlockCarriesTheDevicesCaptureTime) {
+    InstallVirtualWaveIn({"Mic", {}, Tone{}, WavePacing::RealTime});
+    Register(listener_, 80);
+    std::vector<std::chrono::steady_clock::time_point> stamps;
+    bool inThePast = true;
+    listener_.onData = [&](const float*, LPARAM) {
+        stamps.push_back(stream_->CaptureTime());
+        inThePast = inThePast && stamps.back() <= std::chrono::steady_clock::now();
+    };
+    const auto started = std::chrono::steady_clock::now();
+    stream_->Start();
+    ASSERT_TRUE(PumpUntil([&] { return stamps.size() >= 10; }));
+    stream_->Stop();
+    EXPECT_TRUE(inThePast);
+    EXPECT_GT(stamps.front(), started);
+    using Microseconds = std::chrono::duration<double, std::micro>;
+    for (std::size_t i = 1; i < stamps.size(); ++i)
+        EXPECT_NEAR(Microseconds(stamps[i] - stamps[i - 1]).count(), 10000.0, 1.0) << i;
+    stream_->Start();
+    EXPECT_EQ(stream_->CaptureTime(), std::chrono::steady_clock::time_point{});
+}
+
 // A listener that sleeps on a block keeps the device without buffers: the samples it could not
 // keep are told to the listeners and counted, and the recording goes on after the gap they
 // leave in the ramp.

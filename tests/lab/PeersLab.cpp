@@ -13,11 +13,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <opencv2/videoio.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CameraTap.h"
@@ -54,13 +57,22 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Counts what a capture handler is given, from any thread.
+// Counts what a capture handler is given, and how late, from the one thread that handles it.
 struct BlockLog {
     std::atomic<double> delivered{0};
     std::atomic<std::size_t> handlers{0};
-    void Add(double frames) {
+    std::mutex mutex;
+    std::vector<double> delays; // seconds from the last sample's capture to the handler
+    void Add(double frames, double delay) {
         delivered = delivered + frames;
         ++handlers;
+        std::lock_guard lock(mutex);
+        if (delay > 0) delays.push_back(delay);
+    }
+    // The median delay since the last call.
+    double TakeMedianDelay() {
+        std::lock_guard lock(mutex);
+        return Median(std::exchange(delays, {}));
     }
 };
 
@@ -68,11 +80,15 @@ struct BlockLog {
 
 LRESULT CALLBACK SoundListener(HWND, UINT, WPARAM, LPARAM);
 BlockLog* soundLog = nullptr;
+const SoundStream* soundStream = nullptr;
 constexpr UINT kText = WM_USER + 1, kData = WM_USER + 2;
 
 LRESULT CALLBACK SoundListener(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kData) {
-        soundLog->Add(static_cast<double>(lParam));
+        const double now = Now();
+        const double captured =
+            std::chrono::duration<double>(soundStream->CaptureTime().time_since_epoch()).count();
+        soundLog->Add(static_cast<double>(lParam), now - captured);
         return 0;
     }
     if (message == kText) return 0;
@@ -90,6 +106,7 @@ HWND MakeWindow(const char* className, WNDPROC procedure) {
 // The CPU time per second of a running capture, after its first second; `stop` ends it.
 Figures Measure(BlockLog& log, const char* who, const std::function<void()>& stop) {
     lab::PumpUntil([&] { return log.delivered >= kRate; }, std::chrono::seconds(30));
+    log.TakeMedianDelay();
     const double cpu0 = ProcessCpu(), wall0 = Now(), delivered0 = log.delivered;
     const std::size_t handlers0 = log.handlers;
     lab::PumpUntil([&] { return Now() - wall0 >= kSeconds; }, std::chrono::seconds(60));
@@ -99,7 +116,7 @@ Figures Measure(BlockLog& log, const char* who, const std::function<void()>& sto
     stop();
     std::fprintf(stderr, "%s: %.0f samples a second in %zu blocks over %.1f s\n", who,
                  delivered / wall, handlers, wall);
-    return {cpu / wall, 0, handlers};
+    return {cpu / wall, log.TakeMedianDelay(), handlers};
 }
 
 Figures OursSound() {
@@ -108,15 +125,25 @@ Figures OursSound() {
     soundLog = &log;
     const HWND window = MakeWindow("peers sound listener", SoundListener);
     SoundStream stream;
+    soundStream = &stream;
     stream.StreamTo(window, kText, kData, kBlock);
     stream.SetSampleRate(kRate);
     stream.Start();
     return Measure(log, "ours", [&] { stream.Stop(); });
 }
 
-int PortAudioCallback(const void*, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                      PaStreamCallbackFlags, void* data) {
-    static_cast<BlockLog*>(data)->Add(static_cast<double>(frames));
+// PortAudio's ALSA host stamps its times on ALSA's status clock, which is not always the
+// monotonic one: the handler's "now" is read on whichever clock is nearer to currentTime.
+int PortAudioCallback(const void*, void*, unsigned long frames,
+                      const PaStreamCallbackTimeInfo* times, PaStreamCallbackFlags, void* data) {
+    const double monotonic = Now(), realtime = Now(CLOCK_REALTIME);
+    const double now =
+        std::abs(realtime - times->currentTime) < std::abs(monotonic - times->currentTime)
+            ? realtime
+            : monotonic;
+    const double lastSample = times->inputBufferAdcTime + static_cast<double>(frames) / kRate;
+    const bool stamped = times->inputBufferAdcTime > 0;
+    static_cast<BlockLog*>(data)->Add(static_cast<double>(frames), stamped ? now - lastSample : 0);
     return paContinue;
 }
 
@@ -287,8 +314,8 @@ Figures TheirSerial() {
 
 enum class Delays { Difference, None };
 
-// Delays compare as a difference: vivid stamps a frame ahead of the moment it is done, by the
-// same for every client, so their ratio says nothing.
+// Delays compare as a difference: a driver's stamp is off the true moment by the same for every
+// client (vivid stamps a frame ahead of the moment it is done), so their ratio says nothing.
 void Row(const char* what, const char* peer, const Figures& ours, const Figures& theirs,
          Delays delays) {
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
@@ -318,7 +345,8 @@ int main() {
         "| capture | peer | CPU s/s ours | CPU s/s theirs | CPU ours/theirs | delay ms "
         "ours | delay ms theirs | delay ours − theirs | handlers or bytes (ours / theirs) |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
-    Row("snd-aloop, 16000 Hz, 160-sample blocks", "PortAudio", oursSound, theirSound, Delays::None);
+    Row("snd-aloop, 16000 Hz, 160-sample blocks", "PortAudio", oursSound, theirSound,
+        Delays::Difference);
     Row("vivid, 640 x 480, 5 frames per second", "OpenCV VideoCapture (V4L2)", oursCamera,
         theirCamera, Delays::Difference);
     Row("8250 UART, 115200 baud, 256 KiB", "libserialport", oursSerial, theirSerial, Delays::None);

@@ -149,6 +149,8 @@ protected:
         listener.onData = [this](const float* samples, LPARAM count) {
             for (LPARAM i = 0; i < count; ++i)
                 captured.push_back(static_cast<std::int16_t>(samples[i] * 32768.0f));
+            stamps.push_back(stream.CaptureTime());
+            stampsInThePast = stampsInThePast && stamps.back() <= std::chrono::steady_clock::now();
         };
     }
     std::string Texts() const {
@@ -158,9 +160,23 @@ protected:
         return all;
     }
 
+    // The card's stamps span the samples captured between the first block and the last, at the
+    // rate, within a period of ALSA's (20 ms) either way.
+    void ExpectStampsFollowTheRate(int rate) const {
+        ASSERT_GE(stamps.size(), 2u);
+        EXPECT_TRUE(stampsInThePast);
+        const double spanned =
+            std::chrono::duration<double>(stamps.back() - stamps.front()).count();
+        const double samples = static_cast<double>(captured.size()) * (stamps.size() - 1) /
+                               static_cast<double>(stamps.size());
+        EXPECT_NEAR(spanned, samples / rate, 0.025) << "at " << rate << " Hz";
+    }
+
     Listener listener;
     SoundStream stream;
     std::vector<std::int16_t> captured;
+    std::vector<std::chrono::steady_clock::time_point> stamps; // each block's capture time
+    bool stampsInThePast = true;
 };
 
 class Rates : public SoundLab {};
@@ -184,6 +200,7 @@ TEST_P(Rates, WhatAplayPlaysIsRecordedSampleForSample) {
     EXPECT_EQ(aplay.Status(), 0);
     EXPECT_EQ(Mismatch(FromFirstSound(captured), pattern), "") << "at " << rate << " Hz";
     EXPECT_EQ(stream.LostSamples(), 0u);
+    ExpectStampsFollowTheRate(rate);
 }
 
 TEST_P(Rates, WhatTheLibraryPlaysArecordRecordsSampleForSample) {

@@ -293,6 +293,42 @@ TEST_F(VirtualDevices, ARealTimeMicCountsTheSamplesNoBufferTook) {
     EXPECT_EQ(waveInGetLostSamples(in, &lost), MMSYSERR_INVALHANDLE);
 }
 
+// A device that keeps no time stamps gets the moment the layer read its samples; a block that
+// took none, or one still queued, has no capture time to give.
+TEST_F(VirtualDevices, AReturnedBlockCarriesItsCaptureTime) {
+    auto mic = InstallVirtualWaveIn({"Mic", {}, Tone{}, WavePacing::Held});
+    waveInGetNumDevs();
+    const WAVEFORMATEX format = Mono16(8000);
+    HWAVEIN in = nullptr;
+    ASSERT_EQ(waveInOpen(&in, 0, &format, Event(), 0, CALLBACK_EVENT), MMSYSERR_NOERROR);
+    Block a(80), b(80);
+    for (Block* blk : {&a, &b}) {
+        waveInPrepareHeader(in, &blk->header, sizeof(WAVEHDR));
+        waveInAddBuffer(in, &blk->header, sizeof(WAVEHDR));
+    }
+    ULONGLONG captured = 1;
+    EXPECT_EQ(waveInGetCaptureTime(in, &a.header, &captured), WAVERR_STILLPLAYING);
+    EXPECT_EQ(waveInGetCaptureTime(in, nullptr, &captured), MMSYSERR_INVALPARAM);
+    EXPECT_EQ(waveInGetCaptureTime(in, &a.header, nullptr), MMSYSERR_INVALPARAM);
+    const auto ns = [](std::chrono::steady_clock::time_point t) {
+        return static_cast<ULONGLONG>(t.time_since_epoch().count());
+    };
+    const ULONGLONG before = ns(std::chrono::steady_clock::now());
+    waveInStart(in);
+    mic->Release(1);
+    ASSERT_TRUE(WaitFor(event_, [&] { return (a.Flags() & WHDR_DONE) != 0; }));
+    ASSERT_EQ(waveInGetCaptureTime(in, &a.header, &captured), MMSYSERR_NOERROR);
+    EXPECT_GE(captured, before);
+    EXPECT_LE(captured, ns(std::chrono::steady_clock::now()));
+    waveInReset(in); // b comes back empty
+    ASSERT_EQ(waveInGetCaptureTime(in, &b.header, &captured), MMSYSERR_NOERROR);
+    EXPECT_EQ(captured, 0u);
+    for (Block* blk : {&a, &b})
+        waveInUnprepareHeader(in, &blk->header, sizeof(WAVEHDR));
+    EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveInGetCaptureTime(in, &a.header, &captured), MMSYSERR_INVALHANDLE);
+}
+
 TEST_F(VirtualDevices, ToneSourceFillsASine) {
     InstallVirtualWaveIn({"Mic", {}, Tone{1000, 1.0}});
     waveInGetNumDevs();

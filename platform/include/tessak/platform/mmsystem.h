@@ -185,6 +185,12 @@ MMRESULT waveInReset(HWAVEIN device);
 // an overrun). The familiar calls never say so; a device that cannot keep up skips ahead and
 // goes on. MMSYSERR_INVALPARAM for a null `lost`.
 MMRESULT waveInGetLostSamples(HWAVEIN device, ULONGLONG* lost);
+// Input, an addition of this platform: when the last sample of a returned block was captured, in
+// nanoseconds of CLOCK_MONOTONIC (std::chrono::steady_clock's clock), as the device stamped it;
+// a device that keeps no time stamps gives the moment its driver read the sample. 0 for a block
+// that took no sample. WAVERR_STILLPLAYING while the block is queued; MMSYSERR_INVALPARAM for a
+// null `header` or `nanoseconds`.
+MMRESULT waveInGetCaptureTime(HWAVEIN device, const WAVEHDR* header, ULONGLONG* nanoseconds);
 
 // Output. Written blocks play one after another in the order written; WHDR_DONE is set once the
 // device has taken all of a block's samples, so its buffer may be reused. Loop flags are not
