@@ -101,7 +101,7 @@ private:
     std::atomic<bool> idle_ = false;           // the device thread waits for an arrival
     std::atomic<int> unlockedCalls_ = 0;
     std::atomic<ULONGLONG> lostSamples_ = 0; // added to by the device thread only
-    std::uint64_t lastCapturedNs_ = 0;       // of the last sample moved; device thread only
+    std::uint64_t lastCapturedNs_ = 0;       // of the last sample moved; under the mutex
     Wakeup wakeup_;
     std::thread thread_;
 };
