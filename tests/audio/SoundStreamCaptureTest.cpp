@@ -97,7 +97,8 @@ TEST_F(SoundStreamTest, RefusingDeviceIsReportedAndTheNextOneTried) {
 
 // A real-time microphone stamps each block on its own clock: in the handler the stamp lies in
 // the past, and blocks of 80 samples at 8000 Hz lie exactly 10 ms apart, however late each one
-// reached the handler.
+// reached the handler (and further by the samples lost between them, should a loaded machine
+// keep the buffers away from the device for longer than it holds).
 TEST_F(SoundStreamTest, EachBlockCarriesTheDevicesCaptureTime) {
     InstallVirtualWaveIn({"Mic", {}, Tone{}, WavePacing::RealTime});
     Register(listener_, 80);
@@ -115,7 +116,10 @@ TEST_F(SoundStreamTest, EachBlockCarriesTheDevicesCaptureTime) {
     EXPECT_GT(stamps.front(), started);
     using Microseconds = std::chrono::duration<double, std::micro>;
     for (std::size_t i = 1; i < stamps.size(); ++i)
-        EXPECT_NEAR(Microseconds(stamps[i] - stamps[i - 1]).count(), 10000.0, 1.0) << i;
+        EXPECT_GE(Microseconds(stamps[i] - stamps[i - 1]).count(), 10000.0 - 1.0) << i;
+    const double blocks = static_cast<double>(stamps.size() - 1);
+    EXPECT_NEAR(Microseconds(stamps.back() - stamps.front()).count(),
+                blocks * 10000.0 + static_cast<double>(stream_->LostSamples()) * 125.0, blocks);
     stream_->Start();
     EXPECT_EQ(stream_->CaptureTime(), std::chrono::steady_clock::time_point{});
 }
