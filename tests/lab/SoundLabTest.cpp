@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -227,6 +228,72 @@ TEST_P(Rates, WhatTheLibraryPlaysArecordRecordsSampleForSample) {
 
 INSTANTIATE_TEST_SUITE_P(Loopback, Rates, testing::Values(8000, 11025, 16000, 22050, 44100, 48000),
                          [](const auto& info) { return std::to_string(info.param) + "Hz"; });
+
+#ifdef TESSAK_SCOPE_PROGRAM
+// The scope records from the device its --device names, by name or by the number its
+// --list-devices shows, whatever TESSAK_INPUT_DEVICE says: the loopback's second device, which
+// is not the default one, so a scope that ignored the choice would record nothing of what aplay
+// plays into it, where this one records it sample for sample.
+// The parameter says how: 0 by name, 1 by number.
+class ScopeDevice : public SoundLab {
+protected:
+    ScopeDevice() { unsetenv("TESSAK_INPUT_DEVICE"); }
+
+    static constexpr const char* kChosen = kPlaybackEnd; // captures what device 0 plays
+
+    // The number --list-devices gives the chosen capture device, or "" when it lists none.
+    static std::string ListedNumber() {
+        std::string listing;
+        if (FILE* pipe = popen(TESSAK_SCOPE_PROGRAM " --list-devices", "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, pipe))
+                listing += line;
+            pclose(pipe);
+        }
+        const std::string capture = listing.substr(0, listing.find("Playback devices"));
+        const auto at = capture.find(std::string("  ") + kChosen);
+        const auto lineStart = capture.rfind('\n', at);
+        if (at == std::string::npos || lineStart == std::string::npos) return "";
+        return std::to_string(std::stoi(capture.substr(lineStart + 1, at - lineStart)));
+    }
+
+    // scope.raw's 32-bit floats, as the 16-bit samples they were.
+    static std::vector<std::int16_t> Recorded(const std::string& folder) {
+        std::ifstream file(folder + "/scope.raw", std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+        std::vector<std::int16_t> samples(bytes.size() / 4);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            float value = 0;
+            std::memcpy(&value, bytes.data() + 4 * i, 4);
+            samples[i] = static_cast<std::int16_t>(value * 32768.0f);
+        }
+        return samples;
+    }
+};
+
+TEST_P(ScopeDevice, RecordsFromTheDeviceItNames) {
+    const bool byNumber = GetParam() == 1;
+    const std::string device = byNumber ? ListedNumber() : kChosen;
+    ASSERT_FALSE(device.empty()) << "the scope lists no " << kChosen;
+    constexpr int rate = 16000;
+    const std::vector<std::int16_t> pattern = Pattern(rate);
+    const std::string file = "/tmp/scope-pattern.raw";
+    WriteRaw(file, WithSilenceAfter(pattern, rate));
+    const std::string folder = std::string("/tmp/scope-") + (byNumber ? "number" : "name");
+    Program scope(std::string(TESSAK_SCOPE_PROGRAM) + " --device '" + device +
+                  "' --rate 16000 --duration 3 --out " + folder);
+    ASSERT_TRUE(PumpUntil([&] { return Running("pcm1c") || scope.Ended(); }, kPatience));
+    ASSERT_FALSE(scope.Ended()) << "the scope ended with " << scope.Status();
+    Program aplay("aplay -q -D hw:Loopback,0,0 -t raw -f S16_LE -c 1 -r 16000 " + file);
+    ASSERT_TRUE(PumpUntil([&] { return scope.Ended() && aplay.Ended(); }, kPatience));
+    EXPECT_EQ(scope.Status(), 0);
+    EXPECT_EQ(aplay.Status(), 0);
+    EXPECT_EQ(Mismatch(FromFirstSound(Recorded(folder)), pattern), "") << "--device " << device;
+}
+
+INSTANTIATE_TEST_SUITE_P(Loopback, ScopeDevice, testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 1 ? "ByNumber" : "ByName"; });
+#endif
 
 // Unbinding the card's driver is the card going away with its devices open (rmmod refuses while
 // they are). The unbinding itself waits until the last user has closed the card, so it runs
