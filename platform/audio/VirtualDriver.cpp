@@ -325,9 +325,7 @@ private:
     // A real-time device's samples are captured on its clock; the others leave it to the layer.
     std::uint64_t CapturedAt() const {
         if (state_->config.pacing != WavePacing::RealTime) return 0;
-        return static_cast<std::uint64_t>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(DueTime(0).time_since_epoch())
-                .count());
+        return NanosecondsOf(DueTime(0));
     }
 
     std::chrono::steady_clock::time_point DueTime(std::size_t more) const {

@@ -1,6 +1,7 @@
 // The interface every wave-audio driver implements, and the device list over all drivers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,6 +15,12 @@
 namespace tessak::platform {
 
 enum class WaveDirection { Input, Output };
+
+// A moment of the steady clock (CLOCK_MONOTONIC) in the nanoseconds a capture time is given in.
+inline std::uint64_t NanosecondsOf(std::chrono::steady_clock::time_point moment) {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch()).count());
+}
 
 // How a transfer ended: it moved samples, the wake-up interrupted it, or the device is gone.
 enum class TransferStatus { Moved, Woken, Lost };

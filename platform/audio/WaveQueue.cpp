@@ -16,16 +16,6 @@ void StoreFlags(WAVEHDR& header, DWORD flags) {
     std::atomic_ref<DWORD>(header.dwFlags).store(flags, std::memory_order_release);
 }
 
-namespace {
-
-std::uint64_t MonotonicNowNs() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-}
-
-} // namespace
-
 class WaveQueue::UnlockedCall {
 public:
     explicit UnlockedCall(WaveQueue& owner) : owner_(owner) {
@@ -261,7 +251,9 @@ void WaveQueue::MoveIntoHead(std::unique_lock<std::mutex>& lock, WAVEHDR& head, 
     changed_.notify_all();
     headBytes_ += static_cast<DWORD>(moved.samples * 2);
     if (moved.lost) lostSamples_.fetch_add(moved.lost, std::memory_order_relaxed);
-    if (moved.samples > 0) lastCapturedNs_ = moved.capturedNs ? moved.capturedNs : MonotonicNowNs();
+    if (moved.samples > 0)
+        lastCapturedNs_ =
+            moved.capturedNs ? moved.capturedNs : NanosecondsOf(std::chrono::steady_clock::now());
     if (moved.status == TransferStatus::Lost) {
         lost_.store(true, std::memory_order_seq_cst);
         ReturnAll();

@@ -280,11 +280,12 @@ TEST_P(ScopeDevice, RecordsFromTheDeviceItNames) {
     const std::string file = "/tmp/scope-pattern.raw";
     WriteRaw(file, WithSilenceAfter(pattern, rate));
     const std::string folder = std::string("/tmp/scope-") + (byNumber ? "number" : "name");
-    Program scope(std::string(TESSAK_SCOPE_PROGRAM) + " --device '" + device +
-                  "' --rate 16000 --duration 3 --out " + folder);
+    Program scope(std::string(TESSAK_SCOPE_PROGRAM) + " --device '" + device + "' --rate " +
+                  std::to_string(rate) + " --duration 3 --out " + folder);
     ASSERT_TRUE(PumpUntil([&] { return Running("pcm1c") || scope.Ended(); }, kPatience));
     ASSERT_FALSE(scope.Ended()) << "the scope ended with " << scope.Status();
-    Program aplay("aplay -q -D hw:Loopback,0,0 -t raw -f S16_LE -c 1 -r 16000 " + file);
+    Program aplay("aplay -q -D hw:Loopback,0,0 -t raw -f S16_LE -c 1 -r " + std::to_string(rate) +
+                  " " + file);
     ASSERT_TRUE(PumpUntil([&] { return scope.Ended() && aplay.Ended(); }, kPatience));
     EXPECT_EQ(scope.Status(), 0);
     EXPECT_EQ(aplay.Status(), 0);
